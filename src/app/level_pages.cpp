@@ -1,0 +1,85 @@
+#include "app/level_pages.h"
+
+#include "codec/codec.h"
+#include "shared/ansi_code_page.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace LevelPages {
+
+namespace {
+
+constexpr qsizetype kTrailer = 6;
+
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // QSaveFile::commit() of Qt 6.4 can ignore a failed final flush: commit only a clean write.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+QString Page_Decode(qint16 resourceNumber)
+{
+    QFile resource(QStringLiteral(":/CUSTOM/%1").arg(resourceNumber));
+    if (!resource.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = resource.readAll();
+    if (bytes.size() <= kTrailer)
+        return {};
+    return decodeStored(QByteArrayView(bytes).first(bytes.size() - kTrailer));
+}
+
+QString pageFilePath(const QString &folder, int level)
+{
+    return QDir(folder).filePath(QStringLiteral("Level%1.htm").arg(level));
+}
+
+QString writeIfMissing(const QString &folder, int level)
+{
+    const QString path = pageFilePath(folder, level);
+    if (!QFileInfo(path).isFile()) {
+        QByteArray bytes = Ansi::encode(Page_Decode(static_cast<qint16>(level + 101)));
+        bytes.append("\r\n");
+        writeWhole(path, bytes);
+    }
+    return path;
+}
+
+void killPageFiles(const QString &folder)
+{
+    QDir dir(folder);
+    // Name filters match without regard to case, as the system's wildcard "*.htm" does on Windows.
+    const QStringList names =
+        dir.entryList({QStringLiteral("*.htm")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        dir.remove(name);
+}
+
+void authorStoredPages(const QString &folder)
+{
+    const QDir dir(QDir(folder).filePath(QStringLiteral("1")));
+    for (int i = 0; i < 5; ++i) {
+        const QString input = dir.filePath(QStringLiteral("Level%1.htm").arg(i));
+        QFile in(input);
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray out = Ansi::encode(Text_Code(Ansi::decode(in.readAll())));
+        in.close();
+        out.append("\r\n");
+        writeWhole(input + QStringLiteral(".txt"), out);
+    }
+}
+
+} // namespace LevelPages

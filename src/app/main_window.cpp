@@ -1,0 +1,147 @@
+#include "app/main_window.h"
+
+#include "ui_main_window.h"
+
+#include "app/level_pages.h"
+#include "app/routing_page.h"
+#include "help/help_window.h"
+#include "network/web_window.h"
+#include "pages/new_page_window.h"
+#include "shared/look.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
+#include <QWebEngineView>
+
+namespace {
+constexpr int kVersionMajor = 1;
+constexpr int kVersionMinor = 1;
+constexpr int kVersionRevision = 2;
+} // namespace
+
+MainWindow::MainWindow(const Settings &settings, const QString &programFolder, QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_settings(settings), m_folder(programFolder)
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("main"));
+    // Minimise but no maximise; the size is fixed to the designed client area.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Look::px(8895), Look::px(5505));
+    setWindowIcon(Look::programIcon());
+    setFont(Look::defaultFont());
+
+    m_tabs = {m_ui->Level_0, m_ui->Level_1, m_ui->Level_2, m_ui->Level_3, m_ui->Level_4};
+    for (int i = 0; i < 5; ++i) {
+        m_tabs[i]->setFont(Look::defaultFont());
+        m_tabs[i]->setCursor(Look::handCursor());
+        connect(m_tabs[i], &ClickableLabel::clicked, this, [this, i] { Level_Click(i); });
+    }
+    m_ui->Label2->setFont(Look::boldFont());
+    m_ui->Label_update->setFont(Look::boldFont());
+    m_ui->Label_update->setCursor(Look::handCursor());
+    QPalette blue = m_ui->Label_update->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    m_ui->Label_update->setPalette(blue);
+
+    m_webBrowser = new QWebEngineView(this);
+    m_webBrowser->setObjectName(QStringLiteral("WebBrowser"));
+    m_webBrowser->setPage(new RoutingPage(m_webBrowser));
+    m_webBrowser->setGeometry(Look::px(120), Look::px(1920), Look::px(8655), Look::px(3015));
+
+    connect(m_ui->Command5, &QPushButton::clicked, this, &MainWindow::openMyNetwork);
+    connect(m_ui->Command4, &QPushButton::clicked, this, &MainWindow::openPageManagement);
+    connect(m_ui->Command3, &QPushButton::clicked, this, &MainWindow::openHelp);
+    connect(m_ui->Command6, &QPushButton::clicked, this, &MainWindow::authorPages);
+
+    m_timerUpdate.setObjectName(QStringLiteral("Timer_Update"));
+    m_timerUpdate.setInterval(1000);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::load()
+{
+    setWindowTitle(windowTitle() + QStringLiteral(" (Version %1.%2.%3)")
+                                       .arg(kVersionMajor)
+                                       .arg(kVersionMinor)
+                                       .arg(kVersionRevision));
+    S_Kill_HTM();
+    if (m_settings.profile.available)
+        Level_Click(m_settings.profile.Current_Level);
+    Level_Click(m_selectedLevel);
+    UpDate();
+}
+
+void MainWindow::start()
+{
+    load();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    show();
+}
+
+void MainWindow::Level_Click(int index)
+{
+    if (index < 0 || index >= 5)
+        return;
+    for (ClickableLabel *tab : m_tabs) {
+        QFont f = tab->font();
+        f.setUnderline(false);
+        tab->setFont(f);
+    }
+    QFont f = m_tabs[index]->font();
+    f.setUnderline(true);
+    m_tabs[index]->setFont(f);
+    m_selectedLevel = index;
+    UpDate();
+}
+
+void MainWindow::UpDate()
+{
+    for (ClickableLabel *tab : m_tabs) {
+        QFont f = tab->font();
+        f.setBold(false);
+        tab->setFont(f);
+    }
+    QFont f = m_tabs[m_settings.profile.Current_Level]->font();
+    f.setBold(true);
+    m_tabs[m_settings.profile.Current_Level]->setFont(f);
+    Show_Level_Page(static_cast<qint16>(m_selectedLevel));
+}
+
+void MainWindow::S_Kill_HTM()
+{
+    LevelPages::killPageFiles(m_folder);
+}
+
+void MainWindow::Show_Level_Page(qint16 level)
+{
+    const QString path = LevelPages::writeIfMissing(m_folder, level);
+    m_webBrowser->load(QUrl::fromLocalFile(path));
+    emit pageShown(path);
+}
+
+void MainWindow::openMyNetwork()
+{
+    WebWindow window(m_ledger, m_settings.profile, m_folder, this);
+    window.exec();
+}
+
+void MainWindow::openPageManagement()
+{
+    NewPageWindow window(m_settings, this);
+    window.exec();
+}
+
+void MainWindow::openHelp()
+{
+    HelpWindow window(m_settings.profile, this);
+    window.exec();
+}
+
+void MainWindow::authorPages()
+{
+    LevelPages::authorStoredPages(m_folder);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "network/ledger.h"
+#include "shared/settings.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class ClickableLabel;
+class QWebEngineView;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The window "main": the level tabs, the level page, the news line and the three buttons.
+// Closing it ends the program.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    MainWindow(const Settings &settings, const QString &programFolder, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up of the window before it is first shown: caption, old page files, profile, tabs.
+    void load();
+    // load(), then show the window centred on the screen.
+    void start();
+
+    void Level_Click(int index);
+    void UpDate();
+    void S_Kill_HTM();
+    void Show_Level_Page(qint16 level);
+
+    int Selected_Level() const { return m_selectedLevel; }
+    QWebEngineView *webBrowser() const { return m_webBrowser; }
+
+signals:
+    // Each time the browser is asked to show a page file.
+    void pageShown(const QString &path);
+
+private:
+    void openMyNetwork();
+    void openPageManagement();
+    void openHelp();
+    void authorPages();
+
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    std::array<ClickableLabel *, 5> m_tabs{};
+    QWebEngineView *m_webBrowser = nullptr;
+    QTimer m_timerUpdate;
+
+    Settings m_settings;
+    QString m_folder;
+    Ledger m_ledger; // lives for the whole run
+    int m_selectedLevel = 0;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+// The level page's web page: links the embedded browser cannot show itself (mailto:, wmk:)
+// go through Open_Link instead of straight to the system.
+class RoutingPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    explicit RoutingPage(QObject *parent = nullptr);
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+};

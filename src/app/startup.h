@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+
+// What the process needs before and right after the QApplication exists.
+namespace Startup {
+
+// True when the web engine's sandbox must be off: it cannot start as root.
+bool sandboxMustBeOff(unsigned effectiveUserId);
+
+// True when a window can be shown: a platform other than xcb/wayland was asked for, or a display is set.
+bool hasDisplay();
+QString noDisplayMessage();
+
+// Before the QApplication: sandbox decision and the shared OpenGL contexts the web engine wants.
+void prepareProcess();
+
+// After the QApplication: Russian standard buttons, the program's fonts and icon.
+void prepareApplication(QApplication &app);
+
+} // namespace Startup

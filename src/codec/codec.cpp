@@ -1,0 +1,81 @@
+#include "codec/codec.h"
+
+#include "shared/ansi_code_page.h"
+
+#include <array>
+
+namespace {
+
+// The substitution, a fixed permutation of 0..255. The level page data and the project site use the same one.
+constexpr std::array<unsigned char, 256> kForward = {
+    163, 142,   7, 250, 141, 196,  98,  39, 252,   1, 190,  52, 224, 189, 223,  19,
+     76, 146, 133, 114,  75, 106, 209, 172, 158, 245,  66, 101,  25,  11, 240, 235,
+    253, 233,  23, 110, 179, 222, 144, 204, 122, 137,  81,  60, 239, 186,  59,  44,
+    178,  57, 248, 111, 183,  77,  78, 225,  74,  91, 109,  92, 244, 181,  30, 107,
+    100,  41,  51,  28, 169, 217,  12, 150, 197,  65, 104,  54,  17,   0, 126, 168,
+    145, 102, 214, 242, 134,  70,  24,  94, 177,  42, 162,   6, 151, 236, 191, 228,
+    230, 170,  56,  71, 202,  80,  85, 123,  97, 216, 143,  83, 180,  22, 215, 205,
+    226, 148,  99, 175, 136,  49, 199, 121,  21, 220, 103, 232, 164,  18, 153, 129,
+     96, 132, 187,   8,  45, 254, 112, 218, 243, 185,  64,  89,  48,   3, 171,  53,
+     43,  32, 115,   5, 128, 237, 234, 194,  14, 208, 139, 147, 108,  34, 120,  46,
+     37, 195, 247, 130, 140, 246, 255, 207, 155,  50,  27, 119,  20, 241, 161, 127,
+     47,  82, 159, 138, 213, 188, 229,  55, 116,  73,  84, 203, 227, 221,  31,  88,
+     67,  95, 206, 149,  16,  58, 184, 167, 231, 157,  69,   2, 198, 173,  26,  79,
+    174, 211,  33, 135, 160,  10, 156,  63, 210, 219,  72, 124,  40,  13, 131,  15,
+     93, 251,  38,  35,   4, 182, 152, 166, 154,   9,  86, 165, 193, 113,  61, 201,
+     36, 118, 238, 212, 192, 176, 125, 249,  62,  90,  87, 105, 200,  29,  68, 117,};
+
+constexpr std::array<unsigned char, 256> makeInverse()
+{
+    std::array<unsigned char, 256> inv{};
+    for (int i = 0; i < 256; ++i)
+        inv[kForward[i]] = static_cast<unsigned char>(i);
+    return inv;
+}
+
+constexpr std::array<unsigned char, 256> kInverse = makeInverse();
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+} // namespace
+
+qint16 Swap_Byte(qint16 value, qint16 direction)
+{
+    if (value < 0 || value > 255)
+        return 0; // outside the table: nothing to map, in either direction
+    if (direction == 0)
+        return kForward[value];
+    if (direction == 1)
+        return kInverse[value];
+    return 0;
+}
+
+QString Hex_Code(QStringView text)
+{
+    QString out(text.size() * 2, Qt::Uninitialized);
+    QChar *dst = out.data();
+    for (QChar c : text) {
+        const unsigned char b = kForward[Ansi::fromUnicode(c.unicode())];
+        *dst++ = QLatin1Char(kHexDigits[b >> 4]);
+        *dst++ = QLatin1Char(kHexDigits[b & 0xF]);
+    }
+    return out;
+}
+
+QString Text_Code(QStringView text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *dst = out.data();
+    for (QChar c : text)
+        *dst++ = QChar(Ansi::toUnicode(kForward[Ansi::fromUnicode(c.unicode())]));
+    return out;
+}
+
+QString decodeStored(QByteArrayView bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *dst = out.data();
+    for (char b : bytes)
+        *dst++ = QChar(Ansi::toUnicode(kInverse[static_cast<unsigned char>(b)]));
+    return out;
+}

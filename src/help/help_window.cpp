@@ -1,0 +1,3 @@
+#include "help/help_window.h"
+
+HelpWindow::HelpWindow(const Profile &, QWidget *owner) : QDialog(owner) {}

@@ -1,0 +1,38 @@
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "shared/program_folder.h"
+#include "shared/settings.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    Startup::prepareProcess();
+    if (!Startup::hasDisplay()) {
+        std::fprintf(stderr, "%s\n", Startup::noDisplayMessage().toLocal8Bit().constData());
+        return 1;
+    }
+    QApplication app(argc, argv);
+    Startup::prepareApplication(app);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Zarnet Vesko"));
+    parser.addHelpOption();
+    const QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("Папка программы."),
+                                          QStringLiteral("DIR"));
+    const QCommandLineOption siteOption(QStringLiteral("site"), QStringLiteral("Адрес сайта проекта."),
+                                        QStringLiteral("URL"));
+    parser.addOptions({folderOption, siteOption});
+    parser.process(app);
+
+    const QString folder =
+        ProgramFolder::resolve(parser.value(folderOption), QCoreApplication::applicationDirPath());
+    auto window = std::make_unique<MainWindow>(Settings::load(folder, parser.value(siteOption)), folder);
+    window->start();
+    const int rc = app.exec();
+    window.reset(); // the web views go before the application does
+    return rc;
+}

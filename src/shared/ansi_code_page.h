@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The program's ANSI code page, Windows-1251: one byte per 16-bit unit of text and back.
+// A unit the code page lacks (surrogate halves included) becomes '?'.
+namespace Ansi {
+
+unsigned char fromUnicode(char16_t unit);
+char16_t toUnicode(unsigned char byte);
+
+QByteArray encode(QStringView text);
+QString decode(QByteArrayView bytes);
+
+} // namespace Ansi

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "shared/dialogs.h"
+#include "shared/shell.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Stands in for the system shell while it lives and records every text handed to it.
+class RecordingShell : public Shell {
+public:
+    RecordingShell() { Shell::setCurrent(this); }
+    ~RecordingShell() override { Shell::setCurrent(nullptr); }
+    void open(const QString &text) override { opened.append(text); }
+
+    QStringList opened;
+};
+
+// Answers the message boxes while it lives, from a script, and records what was asked.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Call {
+        bool question = false; // false: an error box
+        QString title;
+        QString text;
+    };
+
+    ScriptedDialogs() { Dialogs::setCurrent(this); }
+    ~ScriptedDialogs() override { Dialogs::setCurrent(nullptr); }
+
+    // The answers to the next questions, in order; a question beyond them is answered No.
+    void setNextAnswers(const QList<bool> &answers) { m_answers = answers; }
+
+    void error(QWidget *, const QString &text) override { calls.append({false, QStringLiteral("Ошибка!!!"), text}); }
+    bool ask(QWidget *, const QString &title, const QString &text) override
+    {
+        calls.append({true, title, text});
+        return m_answers.isEmpty() ? false : m_answers.takeFirst();
+    }
+
+    QStringList errors() const
+    {
+        QStringList out;
+        for (const Call &c : calls)
+            if (!c.question)
+                out.append(c.text);
+        return out;
+    }
+
+    QList<Call> calls;
+
+private:
+    QList<bool> m_answers;
+};
