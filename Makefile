@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps configure build run test screenshots format clean
+.PHONY: all deps configure build run test demo screenshots format clean
 
 all: build
 
@@ -23,6 +23,9 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+demo: build
+	@scripts/demo $(BUILD)
 
 screenshots: build
 	scripts/screenshots $(BUILD)

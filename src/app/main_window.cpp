@@ -3,13 +3,16 @@
 #include "ui_main_window.h"
 
 #include "app/level_pages.h"
+#include "app/news_ticker.h"
 #include "app/routing_page.h"
 #include "help/help_window.h"
 #include "network/web_window.h"
 #include "pages/new_page_window.h"
 #include "shared/look.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QUrl>
 #include <QWebEngineView>
@@ -20,7 +23,8 @@ constexpr int kVersionMinor = 1;
 constexpr int kVersionRevision = 2;
 } // namespace
 
-MainWindow::MainWindow(const Settings &settings, const QString &programFolder, QWidget *parent)
+MainWindow::MainWindow(const Settings &settings, const QString &programFolder, std::chrono::milliseconds newsLimit,
+                       QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_settings(settings), m_folder(programFolder)
 {
     m_ui->setupUi(this);
@@ -55,8 +59,18 @@ MainWindow::MainWindow(const Settings &settings, const QString &programFolder, Q
     connect(m_ui->Command3, &QPushButton::clicked, this, &MainWindow::openHelp);
     connect(m_ui->Command6, &QPushButton::clicked, this, &MainWindow::authorPages);
 
+    // The news line underlines under the pointer; the bare window surface takes the underline off.
+    setMouseTracking(true);
+    connect(m_ui->Label_update, &ClickableLabel::hovered, this, [this] {
+        QFont f = m_ui->Label_update->font();
+        f.setUnderline(true);
+        m_ui->Label_update->setFont(f);
+    });
+
     m_timerUpdate.setObjectName(QStringLiteral("Timer_Update"));
     m_timerUpdate.setInterval(1000);
+    m_news = new NewsTicker(m_ui->Label_update, &m_timerUpdate, m_settings.siteBase, newsLimit, this);
+    m_timerUpdate.start();
 }
 
 MainWindow::~MainWindow() = default;
@@ -121,6 +135,23 @@ void MainWindow::Show_Level_Page(qint16 level)
     const QString path = LevelPages::writeIfMissing(m_folder, level);
     m_webBrowser->load(QUrl::fromLocalFile(path));
     emit pageShown(path);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    QFont f = m_ui->Label_update->font();
+    // Only the bare surface counts; moves over a control that passes them on do not.
+    if (f.underline() && !childAt(event->position().toPoint())) {
+        f.setUnderline(false);
+        m_ui->Label_update->setFont(f);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    m_news->abandon(); // a fetch still waiting must not bring the window back
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::openMyNetwork()

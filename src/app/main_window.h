@@ -7,9 +7,11 @@
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <memory>
 
 class ClickableLabel;
+class NewsTicker;
 class QWebEngineView;
 
 namespace Ui {
@@ -21,7 +23,9 @@ class MainWindow;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(const Settings &settings, const QString &programFolder, QWidget *parent = nullptr);
+    // newsLimit: how long the news fetch waits for the site.
+    MainWindow(const Settings &settings, const QString &programFolder,
+               std::chrono::milliseconds newsLimit = std::chrono::seconds(60), QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The start-up of the window before it is first shown: caption, old page files, profile, tabs.
@@ -36,10 +40,15 @@ public:
 
     int Selected_Level() const { return m_selectedLevel; }
     QWebEngineView *webBrowser() const { return m_webBrowser; }
+    NewsTicker *news() const { return m_news; }
 
 signals:
     // Each time the browser is asked to show a page file.
     void pageShown(const QString &path);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void openMyNetwork();
@@ -51,6 +60,7 @@ private:
     std::array<ClickableLabel *, 5> m_tabs{};
     QWebEngineView *m_webBrowser = nullptr;
     QTimer m_timerUpdate;
+    NewsTicker *m_news = nullptr;
 
     Settings m_settings;
     QString m_folder;

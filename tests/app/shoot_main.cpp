@@ -1,6 +1,8 @@
-// Screenshot of the main window with its level page, for `make screenshots`.
+// Screenshot of the main window with its level page and a news line, for `make screenshots`.
 #include "app/main_window.h"
+#include "app/news_ticker.h"
 #include "app/startup.h"
+#include "http_test_server.h"
 #include "shoot.h"
 
 #include <QApplication>
@@ -15,18 +17,22 @@ int main(int argc, char **argv)
     Startup::prepareApplication(app);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
 
+    HttpTestServer site;
+    site.setReply("/news.txt", {QByteArray("okОткрыт приём заявок на 3 уровень;https://zarnet.example/news")});
     QTemporaryDir dir;
     Settings s;
-    s.siteBase = QStringLiteral("http://127.0.0.1:9");
+    s.siteBase = site.base();
     s.profile.available = true;
     s.profile.Current_Level = 2;
     int rc = 0;
     {
         MainWindow w(s, dir.path());
         QSignalSpy loaded(w.webBrowser(), &QWebEngineView::loadFinished);
+        QSignalSpy news(w.news(), &NewsTicker::finished);
         w.start();
         loaded.wait(20000);
-        QTest::qWait(500);
+        if (news.isEmpty())
+            news.wait(20000);
         rc = shootWindow(&w, out, QStringLiteral("main")) ? 0 : 1;
     }
     return rc;
