@@ -1,9 +1,12 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
 BUILD ?= build
+SAN ?= build-san
+FUZZ_SECONDS ?= 60
+SMOKE_SECONDS ?= 5
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps configure build run test demo screenshots format clean
+.PHONY: all deps configure build run test test-unit demo screenshots format clean san-build fuzz fuzz-smoke test-sanitize
 
 all: build
 
@@ -21,8 +24,28 @@ build: configure
 run: build
 	@scripts/run $(ARGS)
 
-test: build
+test: test-unit fuzz-smoke
+
+test-unit: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer) also holds the fuzz targets.
+$(SAN)/build.ninja: | deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(SAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKO_BUILD_FUZZ=ON
+
+san-build: deps $(SAN)/build.ninja
+	cmake --build $(SAN) -j $(JOBS)
+
+fuzz-smoke: deps $(SAN)/build.ninja
+	cmake --build $(SAN) -j $(JOBS) --target fuzz_targets
+	scripts/fuzz $(SMOKE_SECONDS) $(SAN)
+
+fuzz: deps $(SAN)/build.ninja
+	cmake --build $(SAN) -j $(JOBS) --target fuzz_targets
+	scripts/fuzz $(FUZZ_SECONDS) $(SAN)
+
+test-sanitize: san-build
+	scripts/test-sanitize $(SAN)
 
 demo: build
 	@scripts/demo $(BUILD)
@@ -34,4 +57,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN)

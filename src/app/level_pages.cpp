@@ -35,10 +35,14 @@ QString Page_Decode(qint16 resourceNumber)
     QFile resource(QStringLiteral(":/CUSTOM/%1").arg(resourceNumber));
     if (!resource.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = resource.readAll();
-    if (bytes.size() <= kTrailer)
+    return pageFromStored(resource.readAll());
+}
+
+QString pageFromStored(QByteArrayView stored)
+{
+    if (stored.size() <= kTrailer)
         return {};
-    return decodeStored(QByteArrayView(bytes).first(bytes.size() - kTrailer));
+    return decodeStored(stored.first(stored.size() - kTrailer));
 }
 
 QString pageFilePath(const QString &folder, int level)

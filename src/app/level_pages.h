@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // The five level pages: stored scrambled in the resources "CUSTOM" 101..105, written out as
@@ -9,6 +10,9 @@ namespace LevelPages {
 // The page text of the resource R (level + 101). The last six bytes of a resource are not page text;
 // a missing resource or one of six bytes or fewer gives an empty text.
 QString Page_Decode(qint16 resourceNumber);
+
+// The page text of stored bytes: all but the last six, unscrambled.
+QString pageFromStored(QByteArrayView stored);
 
 // Where the page file of a level lives.
 QString pageFilePath(const QString &folder, int level);
