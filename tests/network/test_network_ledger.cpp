@@ -1,0 +1,436 @@
+#include "network/ledger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <qsizetype N>
+QByteArray bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// "wmid|level" per entry, in ledger order.
+QStringList entries(const Ledger &ledger)
+{
+    QStringList out;
+    for (int i = 0; i < ledger.Net_Count(); ++i)
+        out.append(ledger.Net_WMID(i) + u'|' + QString::number(ledger.Net_Level(i)));
+    return out;
+}
+
+Ledger ledgerOf(const QStringList &wmidAndLevel)
+{
+    Ledger ledger;
+    for (const QString &e : wmidAndLevel) {
+        const qsizetype bar = e.lastIndexOf(u'|');
+        ledger.add(e.left(bar), static_cast<qint16>(e.mid(bar + 1).toInt()));
+    }
+    return ledger;
+}
+
+QByteArray lines(int first, int count)
+{
+    QByteArray out;
+    for (int i = first; i < first + count; ++i)
+        out += '"' + QByteArray::number(100000000000LL + i) + "\"," + QByteArray::number(i % 4 + 1) + "\r\n";
+    return out;
+}
+
+QStringList levels(int level, int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out.append(QString::number(500 + i) + u'|' + QString::number(level));
+    return out;
+}
+
+} // namespace
+
+class TestLedger : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void saveWritesAndLoadReadsBack_data()
+    {
+        QTest::addColumn<QStringList>("ledger");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty ledger, empty file") << QStringList() << QByteArray();
+        QTest::newRow("one entry") << QStringList{u"123456789012|2"_s} << QByteArray("\"123456789012\",2\r\n");
+        QTest::newRow("levels outside 1 to 4, order kept")
+            << QStringList{u"9|4"_s, u"1|0"_s, u"2|-3"_s, u"3|32767"_s, u"4|-32768"_s, u"5|10"_s}
+            << QByteArray("\"9\",4\r\n\"1\",0\r\n\"2\",-3\r\n\"3\",32767\r\n\"4\",-32768\r\n\"5\",10\r\n");
+        QTest::newRow("text written as it stands, in Windows-1251")
+            << QStringList{u" 007 |1"_s, u"Иван,Ёж|3"_s, u"|2"_s}
+            << QByteArray("\" 007 \",1\r\n\"\xc8\xe2\xe0\xed,\xa8\xe6\",3\r\n\"\",2\r\n");
+    }
+    void saveWritesAndLoadReadsBack()
+    {
+        QFETCH(QStringList, ledger);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        Ledger written = ledgerOf(ledger);
+        QVERIFY(written.save(dir.path()));
+        QCOMPARE(readFile(Ledger::filePath(dir.path())), bytes);
+
+        Ledger read = ledgerOf({u"stale|1"_s});
+        read.load(dir.path());
+        QCOMPARE(entries(read), ledger);
+    }
+
+    // What a file that Save did not write gives: the entries before the first one that cannot be read,
+    // and the bytes written back, which keep everything that was not taken in.
+    void loadDamagedFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("loaded");
+        QTest::addColumn<QByteArray>("writtenBack");
+        const QByteArray two = "\"1\",1\r\n\"2\",2\r\n";
+        const QStringList twoEntries{u"1|1"_s, u"2|2"_s};
+
+        QTest::newRow("empty") << QByteArray() << QStringList() << QByteArray();
+        QTest::newRow("third line without comma and level")
+            << two + "\"3\"\r\n" << twoEntries << two + "\"3\"\r\n";
+        QTest::newRow("third line ends after the comma") << two + "\"3\"," << twoEntries << two + "\"3\",";
+        QTest::newRow("blank lines are skipped")
+            << QByteArray("\r\n\"1\",1\r\n\r\n\n\"2\",2\r\n\r\n") << twoEntries << two;
+        QTest::newRow("unquoted fields") << QByteArray("1,1\r\n2,\"2\"\r\n") << twoEntries << two;
+        QTest::newRow("quote inside an unquoted field")
+            << QByteArray("\"1\",1\r\n1\"2,2\r\n") << QStringList{u"1|1"_s} << QByteArray("\"1\",1\r\n1\"2,2\r\n");
+        QTest::newRow("text after the closing quote")
+            << QByteArray("\"1\"x,1\r\n") << QStringList() << QByteArray("\"1\"x,1\r\n");
+        QTest::newRow("LF line ends") << QByteArray("\"1\",1\n\"2\",2\n") << twoEntries << two;
+        QTest::newRow("CR line ends") << QByteArray("\"1\",1\r\"2\",2\r") << twoEntries << two;
+        QTest::newRow("no line end at the end") << QByteArray("\"1\",1\r\n\"2\",2") << twoEntries << two;
+        QTest::newRow("line break inside quotes")
+            << QByteArray("\"1\r\n2\",3\r\n") << QStringList{u"1\r\n2|3"_s} << QByteArray("\"1\r\n2\",3\r\n");
+        QTest::newRow("level abc") << two + "\"3\",abc\r\n\"4\",4\r\n" << twoEntries
+                                   << two + "\"3\",abc\r\n\"4\",4\r\n";
+        QTest::newRow("level 40000") << two + "\"3\",40000\r\n" << twoEntries << two + "\"3\",40000\r\n";
+        QTest::newRow("level -32769") << two + "\"3\",-32769\r\n" << twoEntries << two + "\"3\",-32769\r\n";
+        QTest::newRow("level 1.5") << two + "\"3\",1.5\r\n" << twoEntries << two + "\"3\",1.5\r\n";
+        QTest::newRow("level with a blank") << two + "\"3\", 1\r\n" << twoEntries << two + "\"3\", 1\r\n";
+        QTest::newRow("level -3 and leading zeros")
+            << QByteArray("\"7\",-3\r\n\"8\",007\r\n") << QStringList{u"7|-3"_s, u"8|7"_s}
+            << QByteArray("\"7\",-3\r\n\"8\",7\r\n");
+        QTest::newRow("binary bytes")
+            << bytes("\"1\",1\r\n\"\x00\xff\x98\x01\",2\r\n\x00\x80\xfe")
+            << QStringList{u"1|1"_s, QString(QChar(0)) + u"я"_s + QChar(0x98) + QChar(1) + u"|2"_s}
+            << bytes("\"1\",1\r\n\"\x00\xff\x98\x01\",2\r\n\x00\x80\xfe");
+        QTest::newRow("exactly 2001 entries") << lines(0, 2001) << QStringList() << lines(0, 2001);
+        QTest::newRow("2002 entries") << lines(0, 2002) << QStringList() << lines(0, 2002);
+        QTest::newRow("10 MB file") << lines(0, 600000) << QStringList() << lines(0, 600000);
+        QTest::newRow("10 MB unterminated quote")
+            << "\"1\",1\r\n\"" + QByteArray(10 << 20, '7') << QStringList{u"1|1"_s}
+            << "\"1\",1\r\n\"" + QByteArray(10 << 20, '7');
+    }
+    void loadDamagedFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, loaded);
+        QFETCH(QByteArray, writtenBack);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(Ledger::filePath(dir.path()), file));
+        Ledger ledger = ledgerOf({u"stale|1"_s});
+        ledger.load(dir.path());
+        if (file.startsWith(lines(0, 1))) {
+            // The long files: the first 2001 entries, in file order.
+            QCOMPARE(ledger.Net_Count(), 2001);
+            QCOMPARE(ledger.Net_WMID(2000), u"100000002000"_s);
+            QCOMPARE(ledger.Net_Level(2000), 1);
+        } else {
+            QCOMPARE(entries(ledger), loaded);
+        }
+        QVERIFY(ledger.save(dir.path()));
+        QCOMPARE(readFile(Ledger::filePath(dir.path())), writtenBack);
+    }
+
+    void loadWithoutFileGivesEmptyLedger()
+    {
+        QTemporaryDir dir;
+        Ledger ledger = ledgerOf({u"stale|1"_s});
+        ledger.load(dir.path());
+        QCOMPARE(ledger.Net_Count(), 0);
+        QVERIFY(ledger.save(dir.path()));
+        QCOMPARE(readFile(Ledger::filePath(dir.path())), QByteArray());
+    }
+
+    // The 2002nd entry waits in the file and comes back once there is room for it.
+    void entryBeyondCapacityReturnsAfterRemove()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(Ledger::filePath(dir.path()), lines(0, 2002)));
+        Ledger ledger;
+        ledger.load(dir.path());
+        ledger.remove(u"100000000000"_s);
+        QCOMPARE(ledger.Net_Count(), 2000);
+        QVERIFY(ledger.save(dir.path()));
+        QCOMPARE(readFile(Ledger::filePath(dir.path())), lines(1, 2001));
+        ledger.load(dir.path());
+        QCOMPARE(ledger.Net_Count(), 2001);
+        QCOMPARE(ledger.Net_WMID(2000), u"100000002001"_s);
+    }
+
+    void addRefusedWhenFull()
+    {
+        Ledger ledger;
+        for (int i = 0; i < Ledger::Capacity - 1; ++i)
+            QVERIFY(ledger.add(QString::number(i), 1));
+        QVERIFY(!ledger.isFull());
+        QVERIFY(ledger.add(u"last"_s, 2));
+        QVERIFY(ledger.isFull());
+        QVERIFY(!ledger.add(u"one more"_s, 3));
+        QCOMPARE(ledger.Net_Count(), 2001);
+        QCOMPARE(ledger.Net_WMID(2000), u"last"_s);
+        QCOMPARE(ledger.Net_Level(2000), 2);
+        QCOMPARE(ledger.levelRows(3), QStringList());
+    }
+
+    void removeTakesEveryLevelOfExactlyThatWmid_data()
+    {
+        QTest::addColumn<QString>("wmid");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("all levels, order kept") << u"7"_s << QStringList{u"1|1"_s, u"07|3"_s, u"7 |1"_s, u"2|4"_s};
+        QTest::newRow("not in the ledger")
+            << u"8"_s << QStringList{u"7|1"_s, u"1|1"_s, u"7|2"_s, u"07|3"_s, u"7 |1"_s, u"2|4"_s, u"7|2"_s};
+        QTest::newRow("blank counts") << u"7 "_s
+                                      << QStringList{u"7|1"_s, u"1|1"_s, u"7|2"_s, u"07|3"_s, u"2|4"_s, u"7|2"_s};
+    }
+    void removeTakesEveryLevelOfExactlyThatWmid()
+    {
+        QFETCH(QString, wmid);
+        QFETCH(QStringList, left);
+        Ledger ledger = ledgerOf({u"7|1"_s, u"1|1"_s, u"7|2"_s, u"07|3"_s, u"7 |1"_s, u"2|4"_s, u"7|2"_s});
+        ledger.remove(wmid);
+        QCOMPARE(entries(ledger), left);
+    }
+
+    void levelRowsShowTheHighestLevel_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("level 1") << 1
+                                 << QStringList{u"11 (3 уровень)"_s, u"22 (1 уровень)"_s, u"11 (3 уровень)"_s,
+                                                u"33 (10 уровень)"_s, u"44 (1 уровень)"_s};
+        QTest::newRow("level 2") << 2 << QStringList{u"55 (2 уровень)"_s};
+        QTest::newRow("level 3") << 3 << QStringList{u"11 (3 уровень)"_s, u"44  (3 уровень)"_s};
+        QTest::newRow("level 4") << 4 << QStringList();
+    }
+    void levelRowsShowTheHighestLevel()
+    {
+        QFETCH(int, level);
+        QFETCH(QStringList, rows);
+        // 11 at levels 1, 3 and twice 1; 33 once more at 10 from a hand-made file; 44 and "44 " differ.
+        const Ledger ledger = ledgerOf({u"11|1"_s, u"22|1"_s, u"11|3"_s, u"11|1"_s, u"33|1"_s, u"33|10"_s,
+                                        u"44|1"_s, u"44 |3"_s, u"55|2"_s, u"55|-4"_s, u"66|0"_s});
+        QCOMPARE(ledger.levelRows(level), rows);
+    }
+
+    void earningsAndNotice_data()
+    {
+        QTest::addColumn<QStringList>("ledger");
+        QTest::addColumn<int>("currentLevel");
+        QTest::addColumn<QString>("earnings");
+        QTest::addColumn<int>("notice");
+        QTest::newRow("empty") << QStringList() << 1 << u"0 WMZ"_s << 0;
+        QTest::newRow("1: four of level 1 make exactly 0.04") << levels(1, 4) << 1 << u"0.04 WMZ"_s << 0;
+        QTest::newRow("1: a fifth") << levels(1, 5) << 1 << u"0.05 WMZ"_s << 2;
+        QTest::newRow("1: two of level 2") << levels(2, 2) << 1 << u"0.04 WMZ"_s << 0;
+        QTest::newRow("2: one of level 3") << levels(3, 1) << 2 << u"0.25 WMZ"_s << 0;
+        QTest::newRow("2: and one of level 1") << levels(3, 1) + levels(1, 1) << 2 << u"0.26 WMZ"_s << 3;
+        QTest::newRow("3: one of level 4") << levels(4, 1) << 3 << u"15 WMZ"_s << 0;
+        QTest::newRow("3: and one of level 1") << levels(4, 1) + levels(1, 1) << 3 << u"15.01 WMZ"_s << 4;
+        QTest::newRow("0: never") << levels(4, 3) << 0 << u"45 WMZ"_s << 0;
+        QTest::newRow("4: never") << levels(4, 3) << 4 << u"45 WMZ"_s << 0;
+        QTest::newRow("82 of level 1 keep the residue") << levels(1, 82) << 0 << u"0.820000000000001 WMZ"_s << 0;
+        QTest::newRow("every entry of a WMID counts")
+            << QStringList{u"1|1"_s, u"1|2"_s, u"1|3"_s, u"1|3"_s} << 0 << u"0.53 WMZ"_s << 0;
+        QTest::newRow("other levels count nothing")
+            << QStringList{u"1|0"_s, u"1|5"_s, u"1|-1"_s, u"1|2"_s} << 0 << u"0.02 WMZ"_s << 0;
+        QTest::newRow("2001 of level 4") << levels(4, 2001) << 0 << u"30015 WMZ"_s << 0;
+    }
+    void earningsAndNotice()
+    {
+        QFETCH(QStringList, ledger);
+        QFETCH(int, currentLevel);
+        QFETCH(QString, earnings);
+        QFETCH(int, notice);
+        const Ledger l = ledgerOf(ledger);
+        QCOMPARE(Ledger::amountText(l.earnings()), earnings);
+        QCOMPARE(Ledger::noticeLevel(l.earnings(), currentLevel), notice);
+    }
+
+    void noticeText()
+    {
+        QCOMPARE(Ledger::noticeText(3), u"Внимание!!! У вас достаточно средств для перехода на 3 уровень!!!"_s);
+    }
+
+    void rowFunds_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("wmid");
+        QTest::addColumn<QString>("levelChar");
+        QTest::addColumn<double>("funds");
+        QTest::newRow("level 1") << u"123 (1 уровень)"_s << u"123"_s << u"1"_s << 0.01;
+        QTest::newRow("level 2") << u"123 (2 уровень)"_s << u"123"_s << u"2"_s << 0.03;
+        QTest::newRow("level 3") << u"123 (3 уровень)"_s << u"123"_s << u"3"_s << 0.28;
+        QTest::newRow("level 4") << u"123 (4 уровень)"_s << u"123"_s << u"4"_s << 15.28;
+        QTest::newRow("level 10 gives its first digit") << u"9 (10 уровень)"_s << u"9"_s << u"1"_s << 0.01;
+        QTest::newRow("level -3 gives the sign") << u"9 (-3 уровень)"_s << u"9"_s << u"-"_s << 0.0;
+        QTest::newRow("level 0") << u"9 (0 уровень)"_s << u"9"_s << u"0"_s << 0.0;
+        QTest::newRow("two blanks give an empty level word") << u"9  (3 уровень)"_s << u"9"_s << QString() << 0.0;
+        QTest::newRow("level word of one character") << u"9 ( уровень)"_s << u"9"_s << QString() << 0.0;
+        QTest::newRow("one word") << u"123"_s << u"123"_s << QString() << 0.0;
+        QTest::newRow("empty") << QString() << QString() << QString() << 0.0;
+    }
+    void rowFunds()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, wmid);
+        QFETCH(QString, levelChar);
+        QFETCH(double, funds);
+        const Ledger::RowFunds r = Ledger::rowFunds(row);
+        QCOMPARE(r.wmid, wmid);
+        QCOMPARE(r.levelChar, levelChar);
+        QCOMPARE(r.funds, funds);
+    }
+
+    void amountTextFollowsTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        double residue = 0;
+        for (int i = 0; i < 82; ++i)
+            residue += 0.01;
+        const QLocale ru(QLocale::Russian, QLocale::Russia);
+        const QLocale en(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("ru residue") << ru << residue << u"0,820000000000001 WMZ"_s;
+        QTest::newRow("ru 15.28") << ru << 15.28 << u"15,28 WMZ"_s;
+        QTest::newRow("ru 0") << ru << 0.0 << u"0 WMZ"_s;
+        QTest::newRow("ru 15") << ru << 15.0 << u"15 WMZ"_s;
+        QTest::newRow("ru no group separator") << ru << 30015.0 << u"30015 WMZ"_s;
+        QTest::newRow("en residue") << en << residue << u"0.820000000000001 WMZ"_s;
+        QTest::newRow("en 15.28") << en << 15.28 << u"15.28 WMZ"_s;
+        QTest::newRow("en 0") << en << 0.0 << u"0 WMZ"_s;
+        QTest::newRow("en 15") << en << 15.0 << u"15 WMZ"_s;
+        QTest::newRow("en no group separator") << en << 30015.28 << u"30015.28 WMZ"_s;
+    }
+    void amountTextFollowsTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QLocale::setDefault(locale);
+        QCOMPARE(Ledger::amountText(amount), text);
+    }
+
+    void numericTest_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        const QLocale ru(QLocale::Russian, QLocale::Russia);
+        const QLocale en(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("digits") << en << u"123456789012"_s << true;
+        QTest::newRow("15 digits with leading zeros") << ru << u"000000000000001"_s << true;
+        QTest::newRow("ru decimal comma") << ru << u"1,5"_s << true;
+        QTest::newRow("en decimal point") << en << u"1.5"_s << true;
+        QTest::newRow("ru decimal point") << ru << u"1.5"_s << false;
+        QTest::newRow("empty") << en << QString() << false;
+        QTest::newRow("letters") << en << u"12ab"_s << false;
+        QTest::newRow("Cyrillic") << ru << u"один"_s << false;
+        QTest::newRow("markup") << en << u"<b>1</b>"_s << false;
+        QTest::newRow("blank inside") << ru << u"12 34"_s << false;
+        QTest::newRow("blank in front") << en << u" 1234"_s << false;
+        QTest::newRow("blank behind") << en << u"1234 "_s << false;
+        QTest::newRow("only blanks") << en << u"   "_s << false;
+        QTest::newRow("inf") << en << u"inf"_s << false;
+        QTest::newRow("nan") << en << u"nan"_s << false;
+    }
+    void numericTest()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QLocale::setDefault(locale);
+        QCOMPARE(Ledger::isNumber(text), number);
+    }
+
+    // After a failed save the ledger in memory is the newer one: the next load keeps it, until a save
+    // succeeds.
+    void failedSaveKeepsTheLedgerInMemory()
+    {
+        QTemporaryDir dir;
+        const QString path = Ledger::filePath(dir.path());
+        QVERIFY(QDir().mkdir(path)); // web.dat is a folder: it can be neither read nor replaced
+        Ledger ledger = ledgerOf({u"1|1"_s, u"2|4"_s});
+        QVERIFY(!ledger.save(dir.path()));
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{u"web.dat"_s});
+
+        ledger.load(dir.path());
+        QCOMPARE(entries(ledger), (QStringList{u"1|1"_s, u"2|4"_s}));
+
+        QVERIFY(QDir().rmdir(path));
+        QVERIFY(ledger.save(dir.path()));
+        QVERIFY(writeFile(path, "\"9\",2\r\n"));
+        ledger.load(dir.path());
+        QCOMPARE(entries(ledger), QStringList{u"9|2"_s});
+    }
+
+    // A disk that fills up during the save: the old file stays as it was, and the save says it failed.
+    void fullDiskLeavesTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = Ledger::filePath(dir.path());
+        const QByteArray old = lines(0, 3);
+        QVERIFY(writeFile(path, old));
+        Ledger ledger;
+        ledger.load(dir.path());
+        for (int i = 3; i < Ledger::Capacity; ++i)
+            ledger.add(QString::number(100000000000LL + i), 1);
+
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            _exit(ledger.save(dir.path()) ? 1 : 0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{u"web.dat"_s});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLedger)
+#include "test_network_ledger.moc"
