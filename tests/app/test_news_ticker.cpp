@@ -7,6 +7,7 @@
 #include "web_test_main.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -98,6 +99,56 @@ private slots:
         QCOMPARE(newsLabel(w)->textFormat(), Qt::PlainText);
         QCOMPARE(w.news()->newsLink(), link);
         QCOMPARE(site.requests("/news.txt"), 1);
+    }
+
+    // What a hostile or broken site can send, and what the participant then sees.
+    void hostileBodies_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("link");
+        const QByteArray text = "text/plain; charset=utf-8";
+        const QByteArray html = "text/html; charset=utf-8";
+        QTest::newRow("script in html is not run") << html
+            << QByteArray("<html><body><script>document.body.textContent='okhacked;file:///'</script>"
+                          "ok<b>x</b>;http://a/</body></html>")
+            << QStringLiteral("x") << QStringLiteral("http://a/");
+        QTest::newRow("script as text") << text << QByteArray("ok<script>alert(1)</script>;L")
+                                        << QStringLiteral("<script>alert(1)</script>") << QStringLiteral("L");
+        const QByteArray mega(1024 * 1024, 'z');
+        QTest::newRow("1 MB") << text << ("ok" + mega + ";L") << QString::fromLatin1(mega) << QStringLiteral("L");
+        QTest::newRow("invalid utf-8") << text << QByteArray("ok\xff\xfe\xc3;L")
+                                       << QStringLiteral("\uFFFD\uFFFD\uFFFD") << QStringLiteral("L");
+        QTest::newRow("windows-1251") << QByteArray("text/plain; charset=windows-1251")
+                                      << QByteArray("ok\xcd\xee\xe2\xee\xf1\xf2\xfc;L")
+                                      << QStringLiteral("Новость") << QStringLiteral("L");
+        // The engine takes a text with NUL bytes for a binary file and shows no text of it.
+        QTest::newRow("NUL bytes") << text << QByteArray("ok\0a\0;L\0", 9) << News::failureText() << QStringLiteral("@");
+        QTest::newRow("error status with ok body") << QByteArray("404") << QByteArray("okx;L") << QStringLiteral("x") << QStringLiteral("L");
+    }
+    void hostileBodies()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, label);
+        QFETCH(QString, link);
+        HttpTestServer site;
+        HttpTestServer::Reply reply{body, type};
+        if (type == "404")
+            reply = {body, "text/plain; charset=utf-8", 404};
+        site.setReply("/news.txt", reply);
+        if (link == u"@")
+            link = site.base();
+        QTemporaryDir dir;
+        MainWindow w(siteSettings(site.base()), dir.path(), 20s);
+        QSignalSpy done(w.news(), &NewsTicker::finished);
+        w.load();
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 25000);
+        QCOMPARE(newsLabel(w)->text(), label);
+        QCOMPARE(w.news()->newsLink(), link);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Level1.htm")});
     }
 
     void loadingThenShownAndTheLinkOnClick()
