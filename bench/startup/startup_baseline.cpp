@@ -1,0 +1,50 @@
+// The least the same stack does for the same result: a web view that shows the page file.
+//   startup_baseline PAGE [--idle SECONDS]
+#include <QApplication>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const int idleSeconds = argc > 3 && qstrcmp(argv[2], "--idle") == 0 ? atoi(argv[3]) : 0;
+
+    auto view = std::make_unique<QWebEngineView>();
+    view->resize(577, 201);
+    double start = 0;
+    if (idleSeconds > 0) {
+        QTimer::singleShot(1500, [&] { start = cpuMs(); });
+        QTimer::singleShot(1500 + idleSeconds * 1000, [&] {
+            std::printf("idle_cpu_ms=%.1f\n", cpuMs() - start);
+            QCoreApplication::quit();
+        });
+    } else {
+        QObject::connect(view.get(), &QWebEngineView::loadFinished, &app, [] { QCoreApplication::quit(); });
+    }
+    view->load(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
+    view->show();
+    const int rc = app.exec();
+    view.reset();
+    return rc;
+}

@@ -1,0 +1,55 @@
+// The real main window, started as the program starts it: exits when its level page has loaded.
+//   startup_program FOLDER SITE [--idle SECONDS]
+// With --idle it stays through the given seconds of the news wait instead and prints the CPU time the
+// process spent in them: "idle_cpu_ms=N".
+#include "app/main_window.h"
+#include "app/news_ticker.h"
+#include "app/startup.h"
+#include "shared/settings.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Startup::prepareProcess();
+    QApplication app(argc, argv);
+    Startup::prepareApplication(app);
+    if (argc < 3)
+        return 2;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString site = QString::fromLocal8Bit(argv[2]);
+    const int idleSeconds = argc > 4 && qstrcmp(argv[3], "--idle") == 0 ? atoi(argv[4]) : 0;
+
+    auto window = std::make_unique<MainWindow>(Settings::load(folder, site), folder);
+    double start = 0;
+    if (idleSeconds > 0) {
+        // The news wait begins at the first tick, one second after the window was made.
+        QTimer::singleShot(1500, [&] { start = cpuMs(); });
+        QTimer::singleShot(1500 + idleSeconds * 1000, [&] {
+            std::printf("idle_cpu_ms=%.1f\n", cpuMs() - start);
+            window->news()->abandon();
+            QCoreApplication::quit();
+        });
+    } else {
+        QObject::connect(window->webBrowser(), &QWebEngineView::loadFinished, &app, [] { QCoreApplication::quit(); });
+    }
+    window->start();
+    const int rc = app.exec();
+    window.reset();
+    return rc;
+}
