@@ -1,3 +1,144 @@
 #include "network/web_window.h"
 
-WebWindow::WebWindow(Ledger &, const Profile &, const QString &, QWidget *owner) : QDialog(owner) {}
+#include "ui_web_window.h"
+
+#include "network/ledger.h"
+#include "network/web_view_window.h"
+#include "shared/dialogs.h"
+#include "shared/look.h"
+#include "shared/profile.h"
+
+namespace {
+constexpr int kWidth = 4695;
+constexpr int kHeight = 4575;
+// With the notice: the designed outer height of 5655 twips less the 480 twips of a themed caption and
+// border, which leaves the notice whole and a margin of 120 twips under it.
+constexpr int kNoticeHeight = 5175;
+} // namespace
+
+WebWindow::WebWindow(Ledger &ledger, const Profile &profile, const QString &programFolder, QWidget *owner)
+    : QDialog(owner), m_ui(std::make_unique<Ui::WebWindow>()), m_ledger(ledger),
+      m_currentLevel(profile.Current_Level), m_folder(programFolder)
+{
+    m_ui->setupUi(this);
+    setFont(Look::defaultFont());
+    Look::fixDialogSize(this, kWidth, kHeight);
+    for (QWidget *w : {m_ui->Label2, m_ui->Label5, m_ui->Label3, m_ui->Label1, m_ui->Label7})
+        w->setFont(Look::boldFont());
+    QPalette red = m_ui->Label7->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    m_ui->Label7->setPalette(red);
+
+    connect(m_ui->Command1, &QPushButton::clicked, this, &WebWindow::addParticipant);
+    connect(m_ui->Command2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->List1, &QListWidget::itemDoubleClicked, this, &WebWindow::openParticipant);
+
+    m_ui->Combo1->clear();
+    for (int level = 1; level <= 4; ++level)
+        m_ui->Combo1->addItem(levelEntry(level));
+    connect(m_ui->Combo1, &QComboBox::currentIndexChanged, this, &WebWindow::selectLevel);
+    m_ui->Combo1->setCurrentIndex(0);
+    selectLevel();
+    m_ledger.load(m_folder);
+    UpDate();
+    m_ui->Combo1->setFocus();
+}
+
+WebWindow::~WebWindow() = default;
+
+QString WebWindow::levelEntry(int level)
+{
+    switch (level) {
+    case 1: return QStringLiteral("Купившие за 0.01 WMZ (1 уровень)");
+    case 2: return QStringLiteral("Купившие за 0.02 WMZ (2 уровень)");
+    case 3: return QStringLiteral("Купившие за 0.25 WMZ (3 уровень)");
+    case 4: return QStringLiteral("Купившие за 15 WMZ (4 уровень)");
+    default: return {};
+    }
+}
+
+int WebWindow::selectedLevel() const
+{
+    return m_ui->Combo1->currentIndex() + 1;
+}
+
+void WebWindow::selectLevel()
+{
+    m_ui->Label1->setText(QStringLiteral("Добавить нового участника на ") + QString::number(selectedLevel()) +
+                          QStringLiteral(" уровень:"));
+    UpDate();
+}
+
+void WebWindow::UpDate()
+{
+    m_ui->List1->clear();
+    m_ui->List1->addItems(m_ledger.levelRows(selectedLevel()));
+    const double earnings = m_ledger.earnings();
+    m_ui->Summa->setText(Ledger::amountText(earnings));
+    m_ui->Label4->setText(QString::number(m_ui->List1->count()));
+    // The notice goes again when a delete has taken the earnings below the threshold.
+    const int notice = Ledger::noticeLevel(earnings, m_currentLevel);
+    m_ui->Label7->setText(notice ? Ledger::noticeText(notice) : QString());
+    setClientHeight(notice ? kNoticeHeight : kHeight);
+}
+
+void WebWindow::setClientHeight(int twips)
+{
+    const QSize size(Look::px(kWidth), Look::px(twips));
+    if (this->size() != size)
+        setFixedSize(size);
+}
+
+void WebWindow::addParticipant()
+{
+    const QString t = m_ui->Text1->text();
+    const int level = selectedLevel();
+    if (!Ledger::isNumber(t)) {
+        Dialogs::current().error(this, QStringLiteral("Введите WMID участника"));
+        return;
+    }
+    if (m_ledger.isFull()) {
+        Dialogs::current().error(this, QStringLiteral("Список участников заполнен: можно хранить не более 2001 записи"));
+        return;
+    }
+    const QString question = QStringLiteral("Вы действительно хотите добавить участника\r\nс WM идентификатором ") + t +
+                             QStringLiteral(" на ") + QString::number(level) + QStringLiteral(" уровень");
+    if (!Dialogs::current().ask(this, QStringLiteral("Добавление нового участника"), question))
+        return;
+    m_ledger.add(t, static_cast<qint16>(level));
+    m_ui->Text1->clear();
+    UpDate();
+}
+
+void WebWindow::openParticipant()
+{
+    const QList<QListWidgetItem *> selected = m_ui->List1->selectedItems();
+    m_rowPosition = static_cast<qint16>(selected.isEmpty() ? -1 : m_ui->List1->row(selected.first()));
+    if (m_rowPosition < 0)
+        return; // no participant to show
+    m_ledger.setNet_Row(selected.first()->text());
+    {
+        WebViewWindow view(m_ledger, this);
+        view.exec();
+    }
+    UpDate();
+    if (m_rowPosition < m_ui->List1->count())
+        m_ui->List1->setCurrentRow(m_rowPosition);
+}
+
+void WebWindow::showEvent(QShowEvent *event)
+{
+    m_saved = false;
+    QDialog::showEvent(event);
+}
+
+void WebWindow::done(int result)
+{
+    // Every way of closing (the button, Escape, the close box) ends here; save once per closing.
+    if (!m_saved) {
+        m_saved = true;
+        if (!m_ledger.save(m_folder))
+            Dialogs::current().error(this, QStringLiteral("Не удалось сохранить список участников в файл web.dat"));
+    }
+    QDialog::done(result);
+}

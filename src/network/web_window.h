@@ -1,13 +1,48 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+
+#include <memory>
 
 class Ledger;
 struct Profile;
 
-// The window "Моя сеть".
+namespace Ui {
+class WebWindow;
+}
+
+// The window "Моя сеть": the participants of one level, their count, the earnings, the notice for the
+// next level and the add row. It loads the ledger when it is created and saves it whenever it closes.
 class WebWindow : public QDialog {
     Q_OBJECT
 public:
     WebWindow(Ledger &ledger, const Profile &profile, const QString &programFolder, QWidget *owner);
+    ~WebWindow() override;
+
+    // The refresh: list, count, earnings and notice of the selected level.
+    void UpDate();
+    // The selected level L, 1 to 4.
+    int selectedLevel() const;
+
+    // The level entries of the selector, levels 1 to 4.
+    static QString levelEntry(int level);
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void selectLevel();
+    void addParticipant();
+    void openParticipant();
+    void setClientHeight(int twips);
+
+    std::unique_ptr<Ui::WebWindow> m_ui;
+    Ledger &m_ledger;
+    const int m_currentLevel;
+    const QString m_folder;
+    qint16 m_rowPosition = -1;
+    bool m_saved = false; // this closing has saved already
 };

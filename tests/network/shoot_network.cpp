@@ -1,0 +1,43 @@
+// Screenshots of "Моя сеть" with rows and the notice, and of the participant view, for `make screenshots`.
+#include "network/ledger.h"
+#include "network/web_view_window.h"
+#include "network/web_window.h"
+#include "shared/profile.h"
+#include "shoot.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+
+    QTemporaryDir dir;
+    QFile file(Ledger::filePath(dir.path()));
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write("\"318204775102\",1\r\n\"204911380657\",1\r\n\"318204775102\",2\r\n\"120034567891\",1\r\n"
+               "\"417700912345\",1\r\n\"265512093344\",1\r\n\"318204775102\",3\r\n");
+    file.close();
+
+    Profile profile;
+    profile.available = true;
+    profile.Current_Level = 1;
+    Ledger ledger;
+    int rc = 0;
+    {
+        WebWindow web(ledger, profile, dir.path(), nullptr);
+        web.show();
+        web.findChild<QListWidget *>(QStringLiteral("List1"))->setCurrentRow(0);
+        rc |= shootWindow(&web, out, QStringLiteral("web")) ? 0 : 1;
+
+        ledger.setNet_Row(ledger.levelRows(1).value(0));
+        WebViewWindow view(ledger, &web);
+        view.show();
+        rc |= shootWindow(&view, out, QStringLiteral("web_view")) ? 0 : 1;
+    }
+    return rc;
+}

@@ -1,0 +1,176 @@
+#include "network/ledger.h"
+#include "network/web_view_window.h"
+#include "recorders.h"
+#include "shared/clickable_label.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList asked(const ScriptedDialogs &dialogs)
+{
+    QStringList out;
+    for (const ScriptedDialogs::Call &c : dialogs.calls)
+        out.append(c.title + u'|' + c.text);
+    return out;
+}
+
+QStringList wmids(const Ledger &ledger)
+{
+    QStringList out;
+    for (int i = 0; i < ledger.Net_Count(); ++i)
+        out.append(ledger.Net_WMID(i) + u'|' + QString::number(ledger.Net_Level(i)));
+    return out;
+}
+
+template <typename T>
+T *part(QWidget &window, const char16_t *name)
+{
+    T *w = window.findChild<T *>(QString::fromUtf16(name));
+    if (!w)
+        qFatal("no control %s", qPrintable(QString::fromUtf16(name)));
+    return w;
+}
+
+// The ledger behind the view: 7 at levels 1 and 3, and 8 beside it.
+Ledger ledgerFor(const QString &row)
+{
+    Ledger ledger;
+    ledger.add(u"7"_s, 1);
+    ledger.add(u"8"_s, 1);
+    ledger.add(u"7"_s, 3);
+    ledger.setNet_Row(row);
+    return ledger;
+}
+
+} // namespace
+
+class TestWebView : public QObject {
+    Q_OBJECT
+private slots:
+    void showsTheParticipantOfTheRow_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("wmid");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("funds");
+        QTest::newRow("level 2") << u"123456789012 (2 уровень)"_s << u"Участник - WMID 123456789012"_s
+                                 << u"123456789012"_s << u"2"_s << u"0.03 WMZ"_s;
+        QTest::newRow("level 4") << u"7 (4 уровень)"_s << u"Участник - WMID 7"_s << u"7"_s << u"4"_s
+                                 << u"15.28 WMZ"_s;
+        QTest::newRow("markup stays text") << u"<b>1</b> (1 уровень)"_s << u"Участник - WMID <b>1</b>"_s
+                                           << u"<b>1</b>"_s << u"1"_s << u"0.01 WMZ"_s;
+    }
+    void showsTheParticipantOfTheRow()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, caption);
+        QFETCH(QString, wmid);
+        QFETCH(QString, level);
+        QFETCH(QString, funds);
+        Ledger ledger = ledgerFor(row);
+        WebViewWindow view(ledger, nullptr);
+        view.show();
+        QCOMPARE(view.objectName(), u"Web_view"_s);
+        QCOMPARE(view.windowTitle(), caption);
+        QCOMPARE(part<QLineEdit>(view, u"Text1")->text(), wmid);
+        QVERIFY(part<QLineEdit>(view, u"Text1")->isReadOnly());
+        QCOMPARE(part<QLabel>(view, u"Label2")->text(), level);
+        QCOMPARE(part<QLabel>(view, u"Label4")->text(), funds);
+        for (QLabel *label : view.findChildren<QLabel *>())
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(view.size(), QSize(257, 137));
+    }
+
+    void opensWithFocusOnDelete()
+    {
+        Ledger ledger = ledgerFor(u"7 (3 уровень)"_s);
+        WebViewWindow view(ledger, nullptr);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QCOMPARE(QApplication::focusWidget(), part<QPushButton>(view, u"Command2"));
+        for (QPushButton *b : view.findChildren<QPushButton *>())
+            QVERIFY(!b->isDefault() && !b->autoDefault());
+    }
+
+    void deleteAsks_data()
+    {
+        QTest::addColumn<bool>("escape"); // else the button "Удалить участника"
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("Escape, Yes") << true << true << QStringList{u"8|1"_s};
+        QTest::newRow("Escape, No") << true << false << QStringList{u"7|1"_s, u"8|1"_s, u"7|3"_s};
+        QTest::newRow("button, Yes") << false << true << QStringList{u"8|1"_s};
+        QTest::newRow("button, No") << false << false << QStringList{u"7|1"_s, u"8|1"_s, u"7|3"_s};
+    }
+    void deleteAsks()
+    {
+        QFETCH(bool, escape);
+        QFETCH(bool, answer);
+        QFETCH(QStringList, left);
+        ScriptedDialogs dialogs;
+        dialogs.setNextAnswers({answer});
+        Ledger ledger = ledgerFor(u"7 (3 уровень)"_s);
+        WebViewWindow view(ledger, nullptr);
+        view.show();
+        if (escape)
+            QTest::keyClick(part<QLineEdit>(view, u"Text1"), Qt::Key_Escape);
+        else
+            QTest::mouseClick(part<QPushButton>(view, u"Command2"), Qt::LeftButton);
+        QCOMPARE(asked(dialogs),
+                 QStringList{u"Удаление участника|Вы действительно хотите удалить\r\nучастника 7 со всех уровней сети?"_s});
+        QCOMPARE(wmids(ledger), left);
+        QCOMPARE(view.isVisible(), !answer);
+        if (answer)
+            QCOMPARE(view.result(), int(QDialog::Accepted));
+    }
+
+    void closingChangesNothing_data()
+    {
+        QTest::addColumn<bool>("closeBox"); // else the button "Закрыть"
+        QTest::newRow("Закрыть") << false;
+        QTest::newRow("close box") << true;
+    }
+    void closingChangesNothing()
+    {
+        QFETCH(bool, closeBox);
+        ScriptedDialogs dialogs;
+        Ledger ledger = ledgerFor(u"7 (3 уровень)"_s);
+        WebViewWindow view(ledger, nullptr);
+        view.show();
+        if (closeBox)
+            view.close();
+        else
+            QTest::mouseClick(part<QPushButton>(view, u"Command1"), Qt::LeftButton);
+        QVERIFY(!view.isVisible());
+        QCOMPARE(view.result(), int(QDialog::Rejected));
+        QVERIFY(dialogs.calls.isEmpty());
+        QCOMPARE(wmids(ledger), (QStringList{u"7|1"_s, u"8|1"_s, u"7|3"_s}));
+    }
+
+    void messageLinkGoesToTheShell()
+    {
+        ScriptedDialogs dialogs;
+        RecordingShell shell;
+        Ledger ledger = ledgerFor(u"123456789 (1 уровень)"_s);
+        WebViewWindow view(ledger, nullptr);
+        view.show();
+        auto *link = part<ClickableLabel>(view, u"Label5");
+        QCOMPARE(link->text(), u"Отправить сообщение участнику"_s);
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(shell.opened,
+                 QStringList{u"wmk:msgto?to=123456789&subject=Тема&msg=Текст сообщения&BringToFront=y"_s});
+        QVERIFY(view.isVisible());
+        QVERIFY(dialogs.calls.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestWebView)
+#include "test_network_web_view.moc"

@@ -1,0 +1,570 @@
+#include "network/ledger.h"
+#include "network/web_view_window.h"
+#include "network/web_window.h"
+#include "recorders.h"
+#include "shared/profile.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kAddTitle = u"Добавление нового участника"_s;
+const QString kSaveFailed = u"Не удалось сохранить список участников в файл web.dat"_s;
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QStringList asked(const ScriptedDialogs &dialogs)
+{
+    QStringList out;
+    for (const ScriptedDialogs::Call &c : dialogs.calls)
+        out.append(c.title + u'|' + c.text);
+    return out;
+}
+
+QString addQuestion(const QString &wmid, int level)
+{
+    return kAddTitle + u"|Вы действительно хотите добавить участника\r\nс WM идентификатором "_s + wmid + u" на "_s +
+           QString::number(level) + u" уровень"_s;
+}
+
+template <typename T>
+T *part(QWidget &window, const char16_t *name)
+{
+    T *w = window.findChild<T *>(QString::fromUtf16(name));
+    if (!w)
+        qFatal("no control %s", qPrintable(QString::fromUtf16(name)));
+    return w;
+}
+
+QStringList rows(QWidget &w)
+{
+    QStringList out;
+    auto *list = part<QListWidget>(w, u"List1");
+    for (int i = 0; i < list->count(); ++i)
+        out.append(list->item(i)->text());
+    return out;
+}
+
+int selectedRow(QWidget &w)
+{
+    auto *list = part<QListWidget>(w, u"List1");
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+QString text(QWidget &w, const char16_t *label)
+{
+    return part<QLabel>(w, label)->text();
+}
+
+// Picks a level entry with the keyboard, as a participant would.
+void chooseLevel(QWidget &w, int level)
+{
+    auto *combo = part<QComboBox>(w, u"Combo1");
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 1; i < level; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+}
+
+void typeAndAdd(QWidget &w, const QString &wmid)
+{
+    QTest::keyClicks(part<QLineEdit>(w, u"Text1"), wmid);
+    QTest::mouseClick(part<QPushButton>(w, u"Command1"), Qt::LeftButton);
+}
+
+void closeBy(QWidget &w, const QString &how)
+{
+    if (how == u"button")
+        QTest::mouseClick(part<QPushButton>(w, u"Command2"), Qt::LeftButton);
+    else if (how == u"Escape")
+        QTest::keyClick(part<QLineEdit>(w, u"Text1"), Qt::Key_Escape);
+    else
+        w.close();
+}
+
+// Double-clicks row `row` of List1 (or the empty part of the list when there is no such row). While the
+// participant view is open, `drive` gets it; a view left open is then closed by its close box.
+// Returns whether a view opened.
+bool doubleClickRow(QWidget &w, int row, const std::function<void(WebViewWindow &)> &drive = {})
+{
+    auto *list = part<QListWidget>(w, u"List1");
+    bool opened = false;
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&] {
+        auto *view = w.findChild<WebViewWindow *>(u"Web_view"_s);
+        if (!view || !view->isVisible())
+            return;
+        opened = true;
+        if (drive)
+            drive(*view);
+        if (view->isVisible())
+            view->close();
+    });
+    const QPoint at = row < list->count() ? list->visualItemRect(list->item(row)).center()
+                                          : QPoint(20, list->viewport()->height() - 4);
+    // The first click of a double-click, then the second one, which arrives as the double-click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    return opened;
+}
+
+Profile profileAt(int level)
+{
+    Profile p;
+    p.available = true;
+    p.Current_Level = level;
+    return p;
+}
+
+// A full disk: the window of the child adds one participant and is closed; what the message boxes said
+// goes to standard output, one per line.
+int closeOnFullDisk(const QString &folder)
+{
+    ScriptedDialogs dialogs;
+    dialogs.setNextAnswers({true});
+    Ledger ledger;
+    WebWindow w(ledger, Profile(), folder, nullptr);
+    w.show();
+    typeAndAdd(w, u"123456789012345"_s);
+    closeBy(w, u"button"_s);
+    for (const QString &e : dialogs.errors())
+        std::printf("%s\n", e.toUtf8().constData());
+    return ledger.Net_Count() == 3 ? 0 : 2;
+}
+
+const QByteArray kThree = "\"11\",1\r\n\"22\",2\r\n\"11\",3\r\n";
+
+} // namespace
+
+class TestWebWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void opensEmptyAtDesignedSize()
+    {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        Ledger ledger;
+        WebWindow w(ledger, profileAt(1), dir.path(), nullptr);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.objectName(), u"Web"_s);
+        QCOMPARE(w.windowTitle(), u"Моя сеть"_s);
+        QCOMPARE(w.size(), QSize(313, 305));
+        QCOMPARE(rows(w), QStringList());
+        QCOMPARE(text(w, u"Label4"), u"0"_s);
+        QCOMPARE(text(w, u"Summa"), u"0 WMZ"_s);
+        QCOMPARE(text(w, u"Label7"), QString());
+        QCOMPARE(text(w, u"Label1"), u"Добавить нового участника на 1 уровень:"_s);
+        auto *combo = part<QComboBox>(w, u"Combo1");
+        QCOMPARE(QApplication::focusWidget(), combo);
+        QCOMPARE(combo->count(), 4);
+        QCOMPARE(combo->currentIndex(), 0);
+        const QStringList endings{u" за 0.01 WMZ (1 уровень)"_s, u" за 0.02 WMZ (2 уровень)"_s,
+                                  u" за 0.25 WMZ (3 уровень)"_s, u" за 15 WMZ (4 уровень)"_s};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(combo->itemText(i).endsWith(endings[i]), qPrintable(combo->itemText(i)));
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            QVERIFY(!b->isDefault() && !b->autoDefault());
+
+        closeBy(w, u"button"_s);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(readFile(Ledger::filePath(dir.path())), QByteArray());
+        QVERIFY(dialogs.calls.isEmpty());
+    }
+
+    void levelSelectorRelabelsAndLists_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("1") << 1 << QStringList{u"11 (3 уровень)"_s, u"33 (3 уровень)"_s};
+        QTest::newRow("2") << 2 << QStringList{u"22 (2 уровень)"_s};
+        QTest::newRow("3") << 3 << QStringList{u"11 (3 уровень)"_s, u"33 (3 уровень)"_s, u"33 (3 уровень)"_s};
+        QTest::newRow("4") << 4 << QStringList();
+    }
+    void levelSelectorRelabelsAndLists()
+    {
+        QFETCH(int, level);
+        QFETCH(QStringList, rows);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(Ledger::filePath(dir.path()), kThree + "\"33\",3\r\n\"33\",1\r\n\"33\",3\r\n\"0\",9\r\n"));
+        Ledger ledger;
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        chooseLevel(w, level);
+        QCOMPARE(w.selectedLevel(), level);
+        QCOMPARE(text(w, u"Label1"), u"Добавить нового участника на %1 уровень:"_s.arg(level));
+        QCOMPARE(::rows(w), rows);
+        QCOMPARE(text(w, u"Label4"), QString::number(rows.size()));
+        QCOMPARE(text(w, u"Summa"), u"0.79 WMZ"_s);
+    }
+
+    void wmidBoxTakesDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("letters, blank, sign, point") << u"a1 -2.b3+,"_s << QString() << u"123"_s;
+        QTest::newRow("sixteenth digit refused") << u"1234567890123456"_s << QString() << u"123456789012345"_s;
+        QTest::newRow("pasted text is not filtered") << u"9"_s << u"<b>x</b> 1"_s << u"9<b>x</b> 1"_s;
+    }
+    void wmidBoxTakesDigitsOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, box);
+        QTemporaryDir dir;
+        Ledger ledger;
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        auto *edit = part<QLineEdit>(w, u"Text1");
+        QTest::keyClicks(edit, typed);
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(0x42F), u"Я"_s, Qt::NoModifier); // a Cyrillic layout
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(edit->text(), box);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), box.chopped(1));
+        QVERIFY(w.isVisible());
+    }
+
+    void addFlow_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("boxAfter");
+        const QString wrong = u"Ошибка!!!|Введите WMID участника"_s;
+        QTest::newRow("confirmed at level 2")
+            << 2 << u"123456789012"_s << QList<bool>{true} << QStringList{addQuestion(u"123456789012"_s, 2)}
+            << QStringList{u"22 (2 уровень)"_s, u"123456789012 (2 уровень)"_s} << QString();
+        QTest::newRow("a WMID already listed is added again")
+            << 1 << u"22"_s << QList<bool>{true} << QStringList{addQuestion(u"22"_s, 1)}
+            << QStringList{u"11 (3 уровень)"_s, u"22 (2 уровень)"_s} << QString();
+        QTest::newRow("refused") << 2 << u"5"_s << QList<bool>{false} << QStringList{addQuestion(u"5"_s, 2)}
+                                 << QStringList{u"22 (2 уровень)"_s} << u"5"_s;
+        QTest::newRow("empty box") << 2 << QString() << QList<bool>{true} << QStringList{wrong}
+                                   << QStringList{u"22 (2 уровень)"_s} << QString();
+        QTest::newRow("pasted letters") << 2 << u"12ab"_s << QList<bool>{true} << QStringList{wrong}
+                                        << QStringList{u"22 (2 уровень)"_s} << u"12ab"_s;
+        QTest::newRow("pasted blanks") << 2 << u" 12 "_s << QList<bool>{true} << QStringList{wrong}
+                                       << QStringList{u"22 (2 уровень)"_s} << u" 12 "_s;
+        QTest::newRow("pasted markup") << 2 << u"<b>1</b>"_s << QList<bool>{true} << QStringList{wrong}
+                                       << QStringList{u"22 (2 уровень)"_s} << u"<b>1</b>"_s;
+        QTest::newRow("pasted Cyrillic") << 2 << u"ВМИД"_s << QList<bool>{true} << QStringList{wrong}
+                                         << QStringList{u"22 (2 уровень)"_s} << u"ВМИД"_s;
+    }
+    void addFlow()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, pasted);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, boxAfter);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(Ledger::filePath(dir.path()), kThree));
+        ScriptedDialogs dialogs;
+        dialogs.setNextAnswers(answers);
+        Ledger ledger;
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        chooseLevel(w, level);
+        auto *edit = part<QLineEdit>(w, u"Text1");
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        }
+        QTest::mouseClick(part<QPushButton>(w, u"Command1"), Qt::LeftButton);
+        QCOMPARE(::asked(dialogs), asked);
+        QCOMPARE(::rows(w), rows);
+        QCOMPARE(text(w, u"Label4"), QString::number(rows.size()));
+        QCOMPARE(edit->text(), boxAfter);
+    }
+
+    void addRefusedWhenTheLedgerIsFull()
+    {
+        QTemporaryDir dir;
+        QByteArray full;
+        for (int i = 0; i < Ledger::Capacity; ++i)
+            full += '"' + QByteArray::number(i) + "\",4\r\n";
+        QVERIFY(writeFile(Ledger::filePath(dir.path()), full));
+        ScriptedDialogs dialogs;
+        dialogs.setNextAnswers({true});
+        Ledger ledger;
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        chooseLevel(w, 4);
+        typeAndAdd(w, u"777"_s);
+        QCOMPARE(asked(dialogs),
+                 QStringList{u"Ошибка!!!|Список участников заполнен: можно хранить не более 2001 записи"_s});
+        QCOMPARE(text(w, u"Label4"), u"2001"_s);
+        QCOMPARE(part<QLineEdit>(w, u"Text1")->text(), u"777"_s);
+        closeBy(w, u"button"_s);
+        QCOMPARE(readFile(Ledger::filePath(dir.path())), full);
+    }
+
+    // Four entries of level 1 are exactly 0.04: no notice yet; the fifth brings it and the window grows
+    // to uncover it. The next opening with the earnings below the threshold is at the designed size again.
+    void noticeAppearsAndTheWindowGrows()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(Ledger::filePath(dir.path()), "\"1\",1\r\n\"2\",1\r\n\"3\",1\r\n\"4\",1\r\n"));
+        ScriptedDialogs dialogs;
+        dialogs.setNextAnswers({true});
+        Ledger ledger;
+        {
+            WebWindow w(ledger, profileAt(1), dir.path(), nullptr);
+            w.show();
+            QCOMPARE(text(w, u"Label7"), QString());
+            QCOMPARE(w.size(), QSize(313, 305));
+            typeAndAdd(w, u"5"_s);
+            QCOMPARE(text(w, u"Label7"), u"Внимание!!! У вас достаточно средств для перехода на 2 уровень!!!"_s);
+            QCOMPARE(w.size(), QSize(313, 345));
+            QVERIFY(w.rect().contains(part<QLabel>(w, u"Label7")->geometry()));
+            closeBy(w, u"button"_s);
+        }
+        {
+            WebWindow w(ledger, profileAt(1), dir.path(), nullptr);
+            w.show();
+            QCOMPARE(w.size(), QSize(313, 345));
+            QCOMPARE(text(w, u"Label7"), u"Внимание!!! У вас достаточно средств для перехода на 2 уровень!!!"_s);
+            closeBy(w, u"button"_s);
+        }
+        QVERIFY(writeFile(Ledger::filePath(dir.path()), "\"1\",1\r\n"));
+        WebWindow w(ledger, profileAt(1), dir.path(), nullptr);
+        w.show();
+        QCOMPARE(w.size(), QSize(313, 305));
+        QCOMPARE(text(w, u"Label7"), QString());
+    }
+
+    void doubleClickShowsTheParticipant()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(Ledger::filePath(dir.path()), "\"8\",1\r\n\"123456789\",1\r\n\"123456789\",2\r\n"));
+        ScriptedDialogs dialogs;
+        Ledger ledger;
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        QString caption, level, funds;
+        QWidget *owner = nullptr;
+        QVERIFY(doubleClickRow(w, 1, [&](WebViewWindow &view) {
+            caption = view.windowTitle();
+            level = part<QLabel>(view, u"Label2")->text();
+            funds = part<QLabel>(view, u"Label4")->text();
+            owner = view.parentWidget();
+            QTest::mouseClick(part<QPushButton>(view, u"Command1"), Qt::LeftButton);
+        }));
+        QCOMPARE(ledger.Net_Row(), u"123456789 (2 уровень)"_s);
+        QCOMPARE(caption, u"Участник - WMID 123456789"_s);
+        QCOMPARE(level, u"2"_s);
+        QCOMPARE(funds, u"0.03 WMZ"_s);
+        QCOMPARE(owner, &w);
+        QCOMPARE(rows(w), (QStringList{u"8 (1 уровень)"_s, u"123456789 (2 уровень)"_s}));
+        QCOMPARE(selectedRow(w), 1);
+        QVERIFY(dialogs.calls.isEmpty());
+    }
+
+    void doubleClickWithoutARowDoesNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(Ledger::filePath(dir.path()), "\"1\",2\r\n"));
+        Ledger ledger;
+        ledger.setNet_Row(u"before"_s);
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        QVERIFY(!doubleClickRow(w, 0)); // level 1 lists nothing
+        chooseLevel(w, 2);
+        QVERIFY(!doubleClickRow(w, 1)); // below the one row
+        QCOMPARE(ledger.Net_Row(), u"before"_s);
+        QCOMPARE(rows(w), QStringList{u"1 (2 уровень)"_s});
+    }
+
+    // The participant goes from every level; the earnings drop by all his entries, the notice goes and the
+    // window returns to its designed size; the row that moved up into his place is selected.
+    void confirmedDeleteRefreshes()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(Ledger::filePath(dir.path()), "\"X\",1\r\n\"A\",1\r\n\"B\",1\r\n\"C\",1\r\n\"A\",2\r\n"));
+        ScriptedDialogs dialogs;
+        dialogs.setNextAnswers({true});
+        Ledger ledger;
+        WebWindow w(ledger, profileAt(1), dir.path(), nullptr);
+        w.show();
+        QCOMPARE(text(w, u"Summa"), u"0.06 WMZ"_s);
+        QCOMPARE(w.size(), QSize(313, 345));
+        bool closed = false;
+        QVERIFY(doubleClickRow(w, 1, [&](WebViewWindow &view) {
+            QTest::mouseClick(part<QPushButton>(view, u"Command2"), Qt::LeftButton);
+            closed = !view.isVisible();
+        }));
+        QVERIFY(closed);
+        QCOMPARE(asked(dialogs),
+                 QStringList{u"Удаление участника|Вы действительно хотите удалить\r\nучастника A со всех уровней сети?"_s});
+        QCOMPARE(rows(w), (QStringList{u"X (1 уровень)"_s, u"B (1 уровень)"_s, u"C (1 уровень)"_s}));
+        QCOMPARE(selectedRow(w), 1);
+        QCOMPARE(text(w, u"Label4"), u"3"_s);
+        QCOMPARE(text(w, u"Summa"), u"0.03 WMZ"_s);
+        QCOMPARE(text(w, u"Label7"), QString());
+        QCOMPARE(w.size(), QSize(313, 305));
+        chooseLevel(w, 2);
+        QCOMPARE(rows(w), QStringList());
+
+        // The last row: nothing moves up, so nothing is selected.
+        chooseLevel(w, 1);
+        dialogs.setNextAnswers({true});
+        QVERIFY(doubleClickRow(w, 2, [](WebViewWindow &view) {
+            QTest::mouseClick(part<QPushButton>(view, u"Command2"), Qt::LeftButton);
+        }));
+        QCOMPARE(rows(w), (QStringList{u"X (1 уровень)"_s, u"B (1 уровень)"_s}));
+        QCOMPARE(selectedRow(w), -1);
+
+        closeBy(w, u"button"_s);
+        QCOMPARE(readFile(Ledger::filePath(dir.path())), QByteArray("\"X\",1\r\n\"B\",1\r\n"));
+    }
+
+    void refusedDeleteChangesNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(Ledger::filePath(dir.path()), kThree));
+        ScriptedDialogs dialogs;
+        dialogs.setNextAnswers({false});
+        Ledger ledger;
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        bool stayedOpen = false;
+        QVERIFY(doubleClickRow(w, 0, [&](WebViewWindow &view) {
+            QTest::keyClick(&view, Qt::Key_Escape);
+            stayedOpen = view.isVisible();
+        }));
+        QVERIFY(stayedOpen);
+        QCOMPARE(dialogs.calls.size(), 1);
+        QCOMPARE(rows(w), QStringList{u"11 (3 уровень)"_s});
+        QCOMPARE(selectedRow(w), 0);
+        QCOMPARE(text(w, u"Summa"), u"0.28 WMZ"_s);
+    }
+
+    void closingSaves_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button") << u"button"_s;
+        QTest::newRow("Escape") << u"Escape"_s;
+        QTest::newRow("close box") << u"close box"_s;
+    }
+    void closingSaves()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(Ledger::filePath(dir.path()), kThree + "\"damaged\r\n"));
+        ScriptedDialogs dialogs;
+        dialogs.setNextAnswers({true});
+        Ledger ledger;
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        chooseLevel(w, 3);
+        typeAndAdd(w, u"44"_s);
+        closeBy(w, how);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(readFile(Ledger::filePath(dir.path())), kThree + "\"44\",3\r\n\"damaged\r\n");
+        QCOMPARE(dialogs.calls.size(), 1);
+    }
+
+    // web.dat a folder: it cannot be replaced. Each closing says so once; the next opening shows the ledger
+    // as it was in memory, not the file.
+    void failedSaveIsReportedAndTheLedgerKept_data() { closingSaves_data(); }
+    void failedSaveIsReportedAndTheLedgerKept()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString path = Ledger::filePath(dir.path());
+        QVERIFY(QDir().mkdir(path));
+        ScriptedDialogs dialogs;
+        dialogs.setNextAnswers({true});
+        Ledger ledger;
+        {
+            WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+            w.show();
+            typeAndAdd(w, u"5"_s);
+            closeBy(w, how);
+            QVERIFY(!w.isVisible());
+            QCOMPARE(dialogs.errors(), QStringList{kSaveFailed});
+        }
+        QVERIFY(QDir().rmdir(path));
+        QVERIFY(writeFile(path, "\"old\",1\r\n"));
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        QCOMPARE(rows(w), QStringList{u"5 (1 уровень)"_s});
+        closeBy(w, how);
+        QCOMPARE(dialogs.errors(), QStringList{kSaveFailed});
+        QCOMPARE(readFile(path), QByteArray("\"5\",1\r\n"));
+    }
+
+    void fullDiskLeavesTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = Ledger::filePath(dir.path());
+        const QByteArray old = "\"100000000001\",1\r\n\"100000000002\",2\r\n";
+        QVERIFY(writeFile(path, old));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"XDG_CACHE_HOME"_s, dir.filePath(u"cache"_s)); // nobody's cache gets cut files
+        child.setProcessEnvironment(env);
+        child.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{48, 48};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        child.start(QCoreApplication::applicationFilePath(), {u"--close-on-full-disk"_s, dir.path()});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), kSaveFailed);
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"web.dat"_s});
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--close-on-full-disk") == 0)
+        return closeOnFullDisk(QString::fromLocal8Bit(argv[2]));
+    TestWebWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_network_web_window.moc"
