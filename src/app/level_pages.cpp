@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 #include <QSaveFile>
 
 namespace LevelPages {
@@ -32,10 +33,12 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
 
 QString Page_Decode(qint16 resourceNumber)
 {
-    QFile resource(QStringLiteral(":/CUSTOM/%1").arg(resourceNumber));
-    if (!resource.open(QIODevice::ReadOnly))
+    const QResource resource(QStringLiteral(":/CUSTOM/%1").arg(resourceNumber));
+    if (!resource.isValid())
         return {};
-    return pageFromStored(resource.readAll());
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return pageFromStored(QByteArrayView(resource.data(), resource.size()));
+    return pageFromStored(resource.uncompressedData());
 }
 
 QString pageFromStored(QByteArrayView stored)

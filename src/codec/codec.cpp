@@ -37,6 +37,29 @@ constexpr std::array<unsigned char, 256> kInverse = makeInverse();
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// Per code page byte, what each routine makes of it, so that their loops do one lookup per character.
+struct Derived {
+    std::array<char16_t, 256> textCode{};     // Text_Code: the character of the forward-mapped code
+    std::array<char16_t, 512> hexPair{};      // Hex_Code: the two digits of the forward-mapped code
+    std::array<char16_t, 256> stored{};       // decodeStored: the character of the inverse-mapped byte
+    Derived()
+    {
+        const char16_t *toUnicode = Ansi::toUnicodeTable();
+        for (int b = 0; b < 256; ++b) {
+            textCode[b] = toUnicode[kForward[b]];
+            hexPair[2 * b] = char16_t(kHexDigits[kForward[b] >> 4]);
+            hexPair[2 * b + 1] = char16_t(kHexDigits[kForward[b] & 0xF]);
+            stored[b] = toUnicode[kInverse[b]];
+        }
+    }
+};
+
+const Derived &derived()
+{
+    static const Derived d;
+    return d;
+}
+
 } // namespace
 
 qint16 Swap_Byte(qint16 value, qint16 direction)
@@ -52,30 +75,37 @@ qint16 Swap_Byte(qint16 value, qint16 direction)
 
 QString Hex_Code(QStringView text)
 {
+    const unsigned char *toByte = Ansi::fromUnicodeTable();
+    const char16_t *pairs = derived().hexPair.data();
     QString out(text.size() * 2, Qt::Uninitialized);
-    QChar *dst = out.data();
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
     for (QChar c : text) {
-        const unsigned char b = kForward[Ansi::fromUnicode(c.unicode())];
-        *dst++ = QLatin1Char(kHexDigits[b >> 4]);
-        *dst++ = QLatin1Char(kHexDigits[b & 0xF]);
+        const char16_t *pair = pairs + 2 * toByte[c.unicode()];
+        dst[0] = pair[0];
+        dst[1] = pair[1];
+        dst += 2;
     }
     return out;
 }
 
 QString Text_Code(QStringView text)
 {
+    const unsigned char *toByte = Ansi::fromUnicodeTable();
+    const char16_t *coded = derived().textCode.data();
     QString out(text.size(), Qt::Uninitialized);
-    QChar *dst = out.data();
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
     for (QChar c : text)
-        *dst++ = QChar(Ansi::toUnicode(kForward[Ansi::fromUnicode(c.unicode())]));
+        *dst++ = coded[toByte[c.unicode()]];
     return out;
 }
 
 QString decodeStored(QByteArrayView bytes)
 {
+    const char16_t *table = derived().stored.data();
     QString out(bytes.size(), Qt::Uninitialized);
-    QChar *dst = out.data();
-    for (char b : bytes)
-        *dst++ = QChar(Ansi::toUnicode(kInverse[static_cast<unsigned char>(b)]));
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    const unsigned char *src = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
+        dst[i] = table[src[i]];
     return out;
 }

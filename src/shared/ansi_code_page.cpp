@@ -25,39 +25,50 @@ constexpr char16_t kHigh[128] = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,};
 
-struct Reverse {
-    std::array<unsigned char, 65536> table{};
-    Reverse()
+struct Tables {
+    std::array<char16_t, 256> toUnicode{};
+    std::array<unsigned char, 65536> fromUnicode{};
+    Tables()
     {
-        table.fill('?');
-        for (int b = 0; b < 0x80; ++b)
-            table[b] = static_cast<unsigned char>(b);
-        for (int b = 0; b < 0x80; ++b)
-            table[kHigh[b]] = static_cast<unsigned char>(0x80 + b);
+        for (int b = 0; b < 256; ++b)
+            toUnicode[b] = b < 0x80 ? char16_t(b) : kHigh[b - 0x80];
+        fromUnicode.fill('?');
+        for (int b = 0; b < 256; ++b)
+            fromUnicode[toUnicode[b]] = static_cast<unsigned char>(b);
     }
 };
 
-const Reverse &reverse()
+const Tables &tables()
 {
-    static const Reverse r;
-    return r;
+    static const Tables t;
+    return t;
 }
 
 } // namespace
 
+const char16_t *toUnicodeTable()
+{
+    return tables().toUnicode.data();
+}
+
+const unsigned char *fromUnicodeTable()
+{
+    return tables().fromUnicode.data();
+}
+
 unsigned char fromUnicode(char16_t unit)
 {
-    return reverse().table[unit];
+    return tables().fromUnicode[unit];
 }
 
 char16_t toUnicode(unsigned char byte)
 {
-    return byte < 0x80 ? char16_t(byte) : kHigh[byte - 0x80];
+    return tables().toUnicode[byte];
 }
 
 QByteArray encode(QStringView text)
 {
-    const auto &table = reverse().table;
+    const unsigned char *table = fromUnicodeTable();
     QByteArray out(text.size(), Qt::Uninitialized);
     char *dst = out.data();
     for (QChar c : text)
@@ -67,10 +78,11 @@ QByteArray encode(QStringView text)
 
 QString decode(QByteArrayView bytes)
 {
+    const char16_t *table = toUnicodeTable();
     QString out(bytes.size(), Qt::Uninitialized);
-    QChar *dst = out.data();
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
     for (char b : bytes)
-        *dst++ = QChar(toUnicode(static_cast<unsigned char>(b)));
+        *dst++ = table[static_cast<unsigned char>(b)];
     return out;
 }
 

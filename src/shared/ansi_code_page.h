@@ -13,4 +13,9 @@ char16_t toUnicode(unsigned char byte);
 QByteArray encode(QStringView text);
 QString decode(QByteArrayView bytes);
 
+// The tables behind the conversion, for loops that convert a character at a time:
+// 256 characters by byte, and 65536 bytes by 16-bit unit.
+const char16_t *toUnicodeTable();
+const unsigned char *fromUnicodeTable();
+
 } // namespace Ansi
