@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A line box whose typed characters pass a test; refused ones are dropped before they reach the box.
+// Keys that type no printable character (Backspace, Delete, Enter, Escape, Tab, arrows) and shortcuts pass,
+// so editing, the default and cancel buttons and paste keep working; pasted text is checked at the buttons.
+class FilteredLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using Accepts = bool (*)(QChar);
+
+    explicit FilteredLineEdit(QWidget *parent = nullptr);
+    void setAccepts(Accepts accepts) { m_accepts = accepts; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    Accepts m_accepts = nullptr;
+};

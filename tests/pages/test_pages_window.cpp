@@ -1,0 +1,367 @@
+#include "pages/new_page_window.h"
+#include "recorders.h"
+#include "request_decoding.h"
+#include "shared/settings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString kBase = QStringLiteral("https://zarnet.example");
+const QString kCreatePath = QStringLiteral("/new_page_prog.php?s=");
+const QString kRenamePath = QStringLiteral("/rename_page.php?s=");
+const QString kCredential = QStringLiteral("0A1B2C3D");
+
+Settings siteSettings()
+{
+    Settings s;
+    s.siteBase = kBase;
+    s.createPrefix = Settings::defaultCreatePrefix();
+    s.renamePrefix = Settings::defaultRenamePrefix();
+    s.profile.available = true;
+    s.profile.Credential = kCredential;
+    return s;
+}
+
+// Types each character as a key press carrying it, as a keyboard does (Cyrillic included).
+void typeText(QWidget *box, const QString &text)
+{
+    for (QChar c : text) {
+        const Qt::Key key = c.unicode() < 128 ? QTest::asciiToKey(char(c.unicode())) : Qt::Key(c.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, box, key, QString(c), Qt::NoModifier);
+    }
+}
+
+void paste(QLineEdit *box, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// The request text an address carries, or a null string when it is not the expected request.
+QString sentText(const QString &address, const QString &path)
+{
+    return decodeRequestParameter(requestParameter(address, kBase + path));
+}
+
+QString createText(const QString &purse)
+{
+    return Settings::defaultCreatePrefix() + purse + u':' + kCredential;
+}
+
+QString renameText(const QString &name)
+{
+    return Settings::defaultRenamePrefix() + name + u':' + kCredential;
+}
+
+// The window as the main window shows it, with the shell and the message boxes recorded.
+struct OpenWindow {
+    RecordingShell shell;
+    ScriptedDialogs dialogs;
+    Settings settings = siteSettings();
+    NewPageWindow window{settings, nullptr};
+    QLineEdit *purse = window.findChild<QLineEdit *>(QStringLiteral("Text1"));
+    QLineEdit *name = window.findChild<QLineEdit *>(QStringLiteral("Text_PageName"));
+    QPlainTextEdit *url = window.findChild<QPlainTextEdit *>(QStringLiteral("Text_Url"));
+    QPushButton *create = window.findChild<QPushButton *>(QStringLiteral("Command1"));
+    QPushButton *rename = window.findChild<QPushButton *>(QStringLiteral("Command_Change"));
+    QPushButton *close = window.findChild<QPushButton *>(QStringLiteral("Command2"));
+
+    OpenWindow()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("window not shown");
+    }
+    bool complete() const { return purse && name && url && create && rename && close; }
+};
+
+} // namespace
+
+class TestPagesWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void typedCharacters_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("backspaces");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("purse digits and both Z") << "Text1"
+                                                 << "12zZ" << 0 << "Z12zZ";
+        QTest::newRow("purse blank") << "Text1"
+                                     << " " << 0 << "Z";
+        QTest::newRow("purse Cyrillic") << "Text1"
+                                        << "ж" << 0 << "Z";
+        QTest::newRow("purse point") << "Text1"
+                                     << "." << 0 << "Z";
+        QTest::newRow("purse minus") << "Text1"
+                                     << "-" << 0 << "Z";
+        QTest::newRow("purse other Latin letters") << "Text1"
+                                                   << "aY" << 0 << "Z";
+        QTest::newRow("purse mixed") << "Text1"
+                                     << "1 2.3-4ж5" << 0 << "Z12345";
+        QTest::newRow("purse backspace") << "Text1"
+                                         << "123" << 2 << "Z1";
+        QTest::newRow("purse backspace over its Z") << "Text1"
+                                                    << "" << 1 << "";
+        QTest::newRow("name letters and digits") << "Text_PageName"
+                                                 << "Ab9z" << 0 << "Ab9z";
+        QTest::newRow("name blank") << "Text_PageName"
+                                    << " " << 0 << "";
+        QTest::newRow("name Cyrillic") << "Text_PageName"
+                                       << "жЖ" << 0 << "";
+        QTest::newRow("name point") << "Text_PageName"
+                                    << "." << 0 << "";
+        QTest::newRow("name minus") << "Text_PageName"
+                                    << "-" << 0 << "";
+        QTest::newRow("name underscore") << "Text_PageName"
+                                         << "_" << 0 << "";
+        QTest::newRow("name mixed") << "Text_PageName"
+                                    << "a b.c-dжe_f" << 0 << "abcdef";
+        QTest::newRow("name backspace") << "Text_PageName"
+                                        << "abc" << 1 << "ab";
+    }
+    void typedCharacters()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(int, backspaces);
+        QFETCH(QString, shown);
+        OpenWindow w;
+        QVERIFY(w.complete());
+        QLineEdit *edit = box == u"Text1" ? w.purse : w.name;
+        edit->setFocus();
+        edit->end(false);
+        typeText(edit, typed);
+        for (int i = 0; i < backspaces; ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), shown);
+    }
+
+    void purseBoxHoldsFifteenCharacters()
+    {
+        OpenWindow w;
+        w.purse->end(false);
+        typeText(w.purse, QStringLiteral("12345678901234567890"));
+        QCOMPARE(w.purse->text(), QStringLiteral("Z12345678901234"));
+    }
+
+    void requestsOpenAndShowTheirAddress()
+    {
+        OpenWindow w;
+        w.purse->end(false);
+        typeText(w.purse, QStringLiteral("000000000000"));
+        QTest::mouseClick(w.create, Qt::LeftButton);
+        QCOMPARE(w.shell.opened.size(), 1);
+        QCOMPARE(sentText(w.shell.opened.at(0), kCreatePath), createText(QStringLiteral("Z000000000000")));
+        QCOMPARE(w.url->toPlainText(), w.shell.opened.at(0));
+
+        typeText(w.name, QStringLiteral("Page7"));
+        QTest::mouseClick(w.rename, Qt::LeftButton);
+        QCOMPARE(w.shell.opened.size(), 2);
+        QCOMPARE(sentText(w.shell.opened.at(1), kRenamePath), renameText(QStringLiteral("Page7")));
+        QCOMPARE(w.url->toPlainText(), w.shell.opened.at(1));
+        QVERIFY(w.dialogs.calls.isEmpty());
+    }
+
+    // After a successful request, a refused one shows its box and leaves every box as it was.
+    void refusalKeepsTheShownAddress_data()
+    {
+        QTest::addColumn<QString>("purseTyped");
+        QTest::addColumn<QString>("nameTyped");
+        QTest::addColumn<bool>("pressCreate");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("purse too short") << "00000000000"
+                                         << "" << true << "Неверный номер кошелька";
+        QTest::newRow("purse too long") << "0000000000000"
+                                        << "" << true << "Неверный номер кошелька";
+        QTest::newRow("name empty") << "000000000000"
+                                    << "" << false << "Не введено новое имя";
+        QTest::newRow("name digit first") << "000000000000"
+                                          << "0page" << false << "Имя должно начинаться с буквы";
+    }
+    void refusalKeepsTheShownAddress()
+    {
+        QFETCH(QString, purseTyped);
+        QFETCH(QString, nameTyped);
+        QFETCH(bool, pressCreate);
+        QFETCH(QString, error);
+        OpenWindow w;
+        w.purse->end(false);
+        typeText(w.purse, QStringLiteral("123456789012"));
+        QTest::mouseClick(w.create, Qt::LeftButton);
+        QCOMPARE(w.shell.opened.size(), 1);
+        const QString shown = w.url->toPlainText();
+
+        w.purse->setText(QStringLiteral("Z"));
+        w.purse->end(false);
+        typeText(w.purse, purseTyped);
+        typeText(w.name, nameTyped);
+        const QString purse = w.purse->text();
+        QTest::mouseClick(pressCreate ? w.create : w.rename, Qt::LeftButton);
+
+        QCOMPARE(w.dialogs.errors(), QStringList{error});
+        QCOMPARE(w.shell.opened.size(), 1);
+        QCOMPARE(w.url->toPlainText(), shown);
+        QCOMPARE(w.purse->text(), purse);
+        QCOMPARE(w.name->text(), nameTyped);
+        QVERIFY(w.window.isVisible());
+    }
+
+    // Enter in the name box presses "Создать", the default button: the purse is what gets checked.
+    void enterInNameBoxPressesCreate()
+    {
+        OpenWindow w;
+        w.name->setFocus();
+        typeText(w.name, QStringLiteral("page1"));
+        QTest::keyClick(w.name, Qt::Key_Return);
+        QCOMPARE(w.dialogs.errors(), QStringList{QStringLiteral("Неверный номер кошелька")});
+        QVERIFY(w.shell.opened.isEmpty());
+
+        w.purse->end(false);
+        typeText(w.purse, QStringLiteral("000000000001"));
+        QTest::keyClick(w.name, Qt::Key_Return);
+        QCOMPARE(w.shell.opened.size(), 1);
+        QCOMPARE(sentText(w.shell.opened.at(0), kCreatePath), createText(QStringLiteral("Z000000000001")));
+        QCOMPARE(w.dialogs.errors().size(), 1);
+        QVERIFY(w.window.isVisible());
+    }
+
+    // Pasted text passes the key filters and is checked at the buttons; in the address it is only hex digits.
+    void pastedTextIsCheckedAtTheButtons_data()
+    {
+        QTest::addColumn<bool>("purseBox");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("error"); // empty: sent as pasted
+        QTest::newRow("purse with a blank") << true << "Z 12345678901" << QString();
+        QTest::newRow("purse with letters") << true << "Z1234567890ab"
+                                            << "Неверный номер кошелька";
+        QTest::newRow("name, Cyrillic") << false << "Жук" << QString();
+        QTest::newRow("name, minus first") << false << "-page"
+                                           << "Имя должно начинаться с буквы";
+        QTest::newRow("name with address characters") << false << "a&s=1#/? x" << QString();
+    }
+    void pastedTextIsCheckedAtTheButtons()
+    {
+        QFETCH(bool, purseBox);
+        QFETCH(QString, pasted);
+        QFETCH(QString, error);
+        OpenWindow w;
+        QLineEdit *box = purseBox ? w.purse : w.name;
+        box->setFocus();
+        paste(box, pasted);
+        QCOMPARE(box->text(), pasted);
+        QTest::mouseClick(purseBox ? w.create : w.rename, Qt::LeftButton);
+        if (!error.isEmpty()) {
+            QCOMPARE(w.dialogs.errors(), QStringList{error});
+            QVERIFY(w.shell.opened.isEmpty());
+            return;
+        }
+        QVERIFY(w.dialogs.calls.isEmpty());
+        QCOMPARE(w.shell.opened.size(), 1);
+        QCOMPARE(sentText(w.shell.opened.at(0), purseBox ? kCreatePath : kRenamePath),
+                 purseBox ? createText(pasted) : renameText(pasted));
+    }
+
+    void addressBoxSelectsAllOnEveryClick()
+    {
+        OpenWindow w;
+        QTest::mouseClick(w.url->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        QVERIFY(w.url->textCursor().selectedText().isEmpty());
+        QVERIFY(w.url->toPlainText().isEmpty());
+
+        w.purse->end(false);
+        typeText(w.purse, QStringLiteral("000000000000"));
+        QTest::mouseClick(w.create, Qt::LeftButton);
+        const QString address = w.url->toPlainText();
+        QVERIFY(!address.isEmpty());
+        for (const QPoint at : {QPoint(20, 10), QPoint(300, 20)}) {
+            QTest::mouseClick(w.url->viewport(), Qt::LeftButton, {}, at);
+            QCOMPARE(w.url->textCursor().selectedText(), address);
+        }
+        QTest::keyClick(w.url, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), address);
+        typeText(w.url, QStringLiteral("x"));
+        QTest::keyClick(w.url, Qt::Key_Delete);
+        QCOMPARE(w.url->toPlainText(), address);
+    }
+
+    // A configured key of the wrong form stops the request: a box that names the setting, nothing opened.
+    void badConfiguredKeyIsReported()
+    {
+        OpenWindow w;
+        w.settings.createPrefix = QStringLiteral("short:");
+        w.purse->end(false);
+        typeText(w.purse, QStringLiteral("000000000000"));
+        QTest::mouseClick(w.create, Qt::LeftButton);
+        QCOMPARE(w.dialogs.errors().size(), 1);
+        QVERIFY(w.dialogs.errors().at(0).startsWith(QStringLiteral("Неверная настройка create_prefix в vesko.ini")));
+        QVERIFY(w.shell.opened.isEmpty());
+        QVERIFY(w.url->toPlainText().isEmpty());
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape in the purse box") << "escape purse";
+        QTest::newRow("Escape in the address box") << "escape url";
+        QTest::newRow("Закрыть") << "button";
+    }
+    void closing()
+    {
+        QFETCH(QString, how);
+        OpenWindow w;
+        if (how == u"escape purse")
+            QTest::keyClick(w.purse, Qt::Key_Escape);
+        else if (how == u"escape url")
+            QTest::keyClick(w.url, Qt::Key_Escape);
+        else
+            QTest::mouseClick(w.close, Qt::LeftButton);
+        QVERIFY(!w.window.isVisible());
+        QVERIFY(w.shell.opened.isEmpty());
+        QVERIFY(w.dialogs.calls.isEmpty());
+    }
+
+    // Opened twice as the main window opens it: the second opening knows nothing of the first.
+    void reopeningStartsAfresh()
+    {
+        RecordingShell shell;
+        ScriptedDialogs dialogs;
+        const Settings settings = siteSettings();
+        QStringList seen;
+        bool escapeClosed = true;
+        for (int opening = 0; opening < 2; ++opening) {
+            NewPageWindow window(settings, nullptr);
+            QTimer::singleShot(0, &window, [&] {
+                auto *purse = window.findChild<QLineEdit *>(QStringLiteral("Text1"));
+                auto *name = window.findChild<QLineEdit *>(QStringLiteral("Text_PageName"));
+                auto *url = window.findChild<QPlainTextEdit *>(QStringLiteral("Text_Url"));
+                seen << purse->text() << name->text() << url->toPlainText();
+                purse->end(false);
+                typeText(purse, QStringLiteral("000000000000"));
+                typeText(name, QStringLiteral("page"));
+                QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+                QTest::keyClick(purse, Qt::Key_Escape);
+                if (window.isVisible()) { // never leave the test waiting in exec()
+                    escapeClosed = false;
+                    window.reject();
+                }
+            });
+            window.exec();
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("Z"), {}, {}, QStringLiteral("Z"), {}, {}}));
+        QCOMPARE(shell.opened.size(), 2);
+        QVERIFY(escapeClosed);
+    }
+};
+
+QTEST_MAIN(TestPagesWindow)
+#include "test_pages_window.moc"
