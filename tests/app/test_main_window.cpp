@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -182,6 +184,53 @@ private slots:
         QTest::mouseClick(tab(w, 3), Qt::LeftButton);
         QCOMPARE(marks(w), QStringLiteral("- B - U -"));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/Level3.htm")));
+    }
+
+    // Each button opens its window modally over the main window; closing it leaves the main window as it was.
+    void buttonsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Моя сеть") << QStringLiteral("Command5") << QStringLiteral("Web") << QStringLiteral("Моя сеть");
+        QTest::newRow("Управление страничкой") << QStringLiteral("Command4") << QStringLiteral("NewPage")
+                                               << QStringLiteral("Управление страничкой");
+        QTest::newRow("Помощь") << QStringLiteral("Command3") << QStringLiteral("Help") << QStringLiteral("Помощь");
+    }
+    void buttonsOpenTheirWindows()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        QTemporaryDir dir;
+        Settings s = settingsWithLevel(3);
+        s.profile.Curator_EMail = QStringLiteral("curator@example.org");
+        MainWindow w(s, dir.path());
+        w.load();
+        w.show();
+        const QString marksBefore = marks(w);
+
+        QString seenName, seenCaption;
+        bool seenModal = false;
+        QWidget *seenOwner = nullptr;
+        QTimer::singleShot(0, &w, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            seenName = modal->objectName();
+            seenCaption = modal->windowTitle();
+            seenModal = modal->isModal();
+            seenOwner = modal->parentWidget();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        w.findChild<QPushButton *>(button)->click(); // returns when the window has closed
+        QCOMPARE(seenName, window);
+        QCOMPARE(seenCaption, caption);
+        QVERIFY(seenModal);
+        QCOMPARE(seenOwner, &w);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(marks(w), marksBefore);
+        QCOMPARE(w.Selected_Level(), 3);
     }
 
     void hiddenAuthoringCommand()
