@@ -240,35 +240,55 @@ private slots:
     {
         QTest::addColumn<bool>("purseBox");
         QTest::addColumn<QString>("pasted");
-        QTest::addColumn<QString>("error"); // empty: sent as pasted
-        QTest::newRow("purse with a blank") << true << "Z 12345678901" << QString();
+        QTest::addColumn<QString>("error"); // empty: sent
+        QTest::addColumn<QString>("sent");  // what the box holds and the request carries; null: as pasted
+        QTest::newRow("purse with a blank") << true << "Z 12345678901" << QString() << QString();
         QTest::newRow("purse with letters") << true << "Z1234567890ab"
-                                            << "Неверный номер кошелька";
-        QTest::newRow("name, Cyrillic") << false << "Жук" << QString();
+                                            << "Неверный номер кошелька" << QString();
+        QTest::newRow("name, Cyrillic") << false << "Жук" << QString() << QString();
         QTest::newRow("name, minus first") << false << "-page"
-                                           << "Имя должно начинаться с буквы";
-        QTest::newRow("name with address characters") << false << "a&s=1#/? x" << QString();
+                                           << "Имя должно начинаться с буквы" << QString();
+        QTest::newRow("name with address characters") << false << "a&s=1#/? x" << QString() << QString();
+        // Hostile pastes: the box takes them, the buttons decide, the address stays hex digits.
+        const QString tenThousand = QString(10000, u'ж');
+        QTest::newRow("name, 10000 characters") << false << tenThousand << QString() << QString();
+        QTest::newRow("purse, 10000 characters") << true << QString(10000, u'7') << "Неверный номер кошелька"
+                                                 << QString(15, u'7');
+        QTest::newRow("name, markup") << false << "<b>Имя</b><script>x</script>"
+                                      << "Имя должно начинаться с буквы" << QString();
+        QTest::newRow("name, markup inside") << false << "a<img src=x onerror=alert(1)>" << QString() << QString();
+        QTest::newRow("name, right-to-left mark first") << false << QStringLiteral("\u202Eabc")
+                                                        << "Имя должно начинаться с буквы" << QString();
+        // Characters Windows-1251 lacks travel as "?", as the code page carries them.
+        QTest::newRow("name, right-to-left mark inside") << false << QStringLiteral("abc\u202Edef") << QString()
+                                                         << QStringLiteral("abc?def");
+        QTest::newRow("purse, Cyrillic") << true << "Zйцукенгшщзхъ" << "Неверный номер кошелька" << QString();
     }
     void pastedTextIsCheckedAtTheButtons()
     {
         QFETCH(bool, purseBox);
         QFETCH(QString, pasted);
         QFETCH(QString, error);
+        QFETCH(QString, sent);
         OpenWindow w;
         QLineEdit *box = purseBox ? w.purse : w.name;
         box->setFocus();
         paste(box, pasted);
-        QCOMPARE(box->text(), pasted);
+        const QString held = purseBox ? pasted.left(15) : pasted; // the purse box holds 15 characters
+        QCOMPARE(box->text(), held);
         QTest::mouseClick(purseBox ? w.create : w.rename, Qt::LeftButton);
         if (!error.isEmpty()) {
             QCOMPARE(w.dialogs.errors(), QStringList{error});
             QVERIFY(w.shell.opened.isEmpty());
+            QVERIFY(w.url->toPlainText().isEmpty());
             return;
         }
         QVERIFY(w.dialogs.calls.isEmpty());
         QCOMPARE(w.shell.opened.size(), 1);
+        const QString expected = sent.isNull() ? held : sent;
         QCOMPARE(sentText(w.shell.opened.at(0), purseBox ? kCreatePath : kRenamePath),
-                 purseBox ? createText(pasted) : renameText(pasted));
+                 purseBox ? createText(expected) : renameText(expected));
+        QCOMPARE(w.url->toPlainText(), w.shell.opened.at(0));
     }
 
     void addressBoxSelectsAllOnEveryClick()
