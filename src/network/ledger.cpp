@@ -11,34 +11,52 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace {
-
-bool isLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
-bool isSeparator(char c)
-{
-    return c == ',' || isLineEnd(c);
-}
 
 // Reads the fields of web.dat: separated by a comma or a line end (CR LF, LF or CR); a field that begins
 // with a double quote runs to the next double quote, without escapes.
 class FieldReader {
 public:
-    explicit FieldReader(const QByteArray &data) : m_begin(data.constData()), m_p(m_begin), m_end(m_p + data.size())
-    {
-    }
+    explicit FieldReader(const QByteArray &data) : m_begin(data.constData()), m_p(m_begin), m_end(m_p + data.size()) {}
 
     bool atEnd() const { return m_p == m_end; }
     qsizetype position() const { return m_p - m_begin; }
 
     void skipBlankLines()
     {
-        while (m_p != m_end && isLineEnd(*m_p))
+        while (m_p != m_end && (*m_p == '\r' || *m_p == '\n'))
             ++m_p;
+    }
+
+    // A line as save() writes it, "<WMID>",<level> CR LF, read in one go; false, having read nothing, for
+    // anything else, which then takes the field by field way.
+    bool readSavedLine(const char *&from, const char *&to, qint16 &level)
+    {
+        if (m_p == m_end || *m_p != '"')
+            return false;
+        const auto *close = static_cast<const char *>(std::memchr(m_p + 1, '"', m_end - m_p - 1));
+        if (!close || m_end - close < 5 || close[1] != ',')
+            return false;
+        const char *p = close + 2;
+        const bool negative = *p == '-';
+        p += negative;
+        const char *digits = p;
+        int value = 0;
+        while (p != m_end && p - digits < 5 && *p >= '0' && *p <= '9')
+            value = value * 10 + (*p++ - '0');
+        if (p == digits || m_end - p < 2 || p[0] != '\r' || p[1] != '\n')
+            return false;
+        value = negative ? -value : value;
+        if (value < -32768 || value > 32767)
+            return false;
+        from = m_p + 1;
+        to = close;
+        level = static_cast<qint16>(value);
+        m_p = p + 2;
+        return true;
     }
 
     // One field and the separator after it; false when there is no complete field here.
@@ -47,7 +65,9 @@ public:
         if (m_p == m_end)
             return false;
         if (*m_p == '"') {
-            const char *close = std::find(m_p + 1, m_end, '"');
+            const char *close = m_p + 1;
+            while (close != m_end && *close != '"')
+                ++close;
             if (close == m_end)
                 return false;
             from = m_p + 1;
@@ -57,21 +77,22 @@ public:
                 return false;
         } else {
             from = m_p;
-            m_p = std::find_if(m_p, m_end, isSeparator);
-            to = m_p;
-            // Save would write such a text back between quotes where it could not be read again.
-            if (std::find(from, to, '"') != to)
-                return false;
-        }
-        if (m_p != m_end) {
-            const char c = *m_p++;
-            if (c == '\r' && m_p != m_end && *m_p == '\n')
+            while (m_p != m_end && !isSeparator(*m_p)) {
+                // Save would write such a text back between quotes where it could not be read again.
+                if (*m_p == '"')
+                    return false;
                 ++m_p;
+            }
+            to = m_p;
         }
+        if (m_p != m_end && *m_p++ == '\r' && m_p != m_end && *m_p == '\n')
+            ++m_p;
         return true;
     }
 
 private:
+    static bool isSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
     const char *m_begin;
     const char *m_p;
     const char *m_end;
@@ -101,15 +122,6 @@ bool parseLevel(const char *from, const char *to, qint16 &level)
     return true;
 }
 
-QString decodeField(const char *from, const char *to)
-{
-    QString text(to - from, Qt::Uninitialized);
-    QChar *dst = text.data();
-    for (const char *p = from; p != to; ++p)
-        *dst++ = QChar(Ansi::toUnicode(static_cast<unsigned char>(*p)));
-    return text;
-}
-
 // Funds received from a participant, by the level character of his row: the prices of all levels up to his.
 double fundsOf(QStringView levelChar)
 {
@@ -136,6 +148,7 @@ void Ledger::load(const QString &folder)
     if (m_unsaved)
         return;
     m_count = 0;
+    m_wmids.resize(0); // keeps its room for the next load
     m_unread.clear();
 
     QFile file(filePath(folder));
@@ -144,40 +157,52 @@ void Ledger::load(const QString &folder)
     const QByteArray data = file.readAll();
     file.close();
 
+    const char16_t *table = Ansi::toUnicodeTable();
+    m_wmids.resize(std::min<qsizetype>(data.size(), 64 * 1024)); // cut to size at the end
+    int count = 0;
+    qsizetype chars = 0;
     FieldReader reader(data);
     reader.skipBlankLines();
     while (!reader.atEnd()) {
-        if (m_count == Capacity) {
+        if (count == Capacity) {
             m_unread = data.sliced(reader.position());
-            return;
+            break;
         }
         const qsizetype entryStart = reader.position();
         const char *wmidFrom, *wmidTo, *levelFrom, *levelTo;
         qint16 level = 0;
-        if (!reader.read(wmidFrom, wmidTo) || !reader.read(levelFrom, levelTo) ||
-            !parseLevel(levelFrom, levelTo, level)) {
+        if (!reader.readSavedLine(wmidFrom, wmidTo, level) &&
+            (!reader.read(wmidFrom, wmidTo) || !reader.read(levelFrom, levelTo) ||
+             !parseLevel(levelFrom, levelTo, level))) {
             m_unread = data.sliced(entryStart);
-            return;
+            break;
         }
-        m_wmid[m_count] = decodeField(wmidFrom, wmidTo);
-        m_level[m_count] = level;
-        ++m_count;
+        const qsizetype size = wmidTo - wmidFrom;
+        if (chars + size > m_wmids.size())
+            m_wmids.resize(std::max(2 * m_wmids.size(), chars + size));
+        auto *dst = reinterpret_cast<char16_t *>(m_wmids.data()) + chars;
+        for (const char *p = wmidFrom; p != wmidTo; ++p)
+            *dst++ = table[static_cast<unsigned char>(*p)];
+        chars += size;
+        m_start[count + 1] = chars;
+        m_level[count] = level;
+        ++count;
         reader.skipBlankLines();
     }
+    m_count = static_cast<qint16>(count);
+    m_wmids.truncate(chars);
 }
 
 QByteArray Ledger::fileBytes() const
 {
-    qsizetype size = m_unread.size();
-    for (int i = 0; i < m_count; ++i)
-        size += m_wmid[i].size() + 12;
     QByteArray out;
-    out.reserve(size);
+    out.reserve(m_wmids.size() + m_count * 11 + m_unread.size());
+    const unsigned char *table = Ansi::fromUnicodeTable();
     char number[8];
     for (int i = 0; i < m_count; ++i) {
         out.append('"');
-        for (QChar c : m_wmid[i])
-            out.append(static_cast<char>(Ansi::fromUnicode(c.unicode())));
+        for (QChar c : Net_WMID(i))
+            out.append(static_cast<char>(table[c.unicode()]));
         out.append("\",", 2);
         // Plain decimal, a minus sign in front when negative.
         int value = m_level[i];
@@ -220,51 +245,87 @@ bool Ledger::add(const QString &wmid, qint16 level)
 {
     if (isFull())
         return false;
-    m_wmid[m_count] = wmid;
+    m_wmids.append(wmid);
+    m_start[m_count + 1] = m_wmids.size();
     m_level[m_count] = level;
     ++m_count;
     return true;
 }
 
-void Ledger::remove(const QString &wmid)
+void Ledger::remove(QStringView wmid)
 {
+    const QString key = wmid.toString(); // wmid may point into the WMIDs moved below
+    // Moves the kept WMIDs down over the removed ones; a kept one never lands beyond where it was.
+    QChar *chars = m_wmids.data();
     int kept = 0;
+    qsizetype end = 0;
     for (int i = 0; i < m_count; ++i) {
-        if (m_wmid[i] == wmid)
+        const qsizetype from = m_start[i];
+        const qsizetype size = m_start[i + 1] - from;
+        if (QStringView(chars + from, size) == key)
             continue;
-        if (kept != i) {
-            m_wmid[kept] = std::move(m_wmid[i]);
-            m_level[kept] = m_level[i];
-        }
-        ++kept;
+        std::memmove(chars + end, chars + from, size * sizeof(QChar));
+        end += size;
+        m_level[kept] = m_level[i];
+        m_start[++kept] = end;
     }
-    for (int i = kept; i < m_count; ++i)
-        m_wmid[i].clear();
+    m_wmids.truncate(end);
     m_count = static_cast<qint16>(kept);
 }
 
 QStringList Ledger::levelRows(int level) const
 {
-    // The highest level of every WMID in one pass; it never drops below 0.
-    QHash<QStringView, qint16> highest;
-    highest.reserve(m_count);
+    // The highest level of every WMID in one pass: each entry points at the first entry of its WMID, which
+    // holds the highest level, never below 0.
+    std::array<int, Capacity> first;
+    std::array<qint16, Capacity> highest;
+    qsizetype listed = 0;
+    QHash<QStringView, int> firstOf;
+    firstOf.reserve(m_count);
     for (int i = 0; i < m_count; ++i) {
-        qint16 &m = highest[QStringView(m_wmid[i])];
-        m = std::max(m, m_level[i]);
+        listed += m_level[i] == level;
+        int &f = firstOf[Net_WMID(i)]; // index + 1; 0 for a WMID not seen before
+        if (!f) {
+            f = i + 1;
+            highest[i] = 0;
+        }
+        first[i] = f - 1;
+        highest[first[i]] = std::max(highest[first[i]], m_level[i]);
     }
 
     QStringList rows;
-    rows.reserve(m_count);
+    rows.reserve(listed);
     for (int i = 0; i < m_count; ++i) {
-        if (m_level[i] != level)
-            continue;
-        const QString highestText = QString::number(highest.value(QStringView(m_wmid[i])));
-        QString row;
-        row.reserve(m_wmid[i].size() + highestText.size() + 11);
-        row.append(m_wmid[i]).append(u" (").append(highestText).append(u" уровень)");
-        rows.append(std::move(row));
+        if (m_level[i] == level)
+            rows.append(rowText(Net_WMID(i), highest[first[i]]));
     }
     return rows;
+}
+
+QString Ledger::rowText(QStringView wmid, int highestLevel)
+{
+    // One allocation per row.
+    static constexpr char16_t tail[] = u" уровень)";
+    constexpr qsizetype tailSize = std::size(tail) - 1;
+    char16_t digits[12];
+    char16_t *const digitsEnd = std::end(digits);
+    char16_t *d = digitsEnd;
+    const bool negative = highestLevel < 0;
+    unsigned magnitude = negative ? 0u - unsigned(highestLevel) : unsigned(highestLevel);
+    do {
+        *--d = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (negative)
+        *--d = u'-';
+    QString row(wmid.size() + 2 + (digitsEnd - d) + tailSize, Qt::Uninitialized);
+    auto *out = reinterpret_cast<char16_t *>(row.data());
+    out = std::copy(wmid.utf16(), wmid.utf16() + wmid.size(), out);
+    *out++ = u' ';
+    *out++ = u'(';
+    out = std::copy(d, digitsEnd, out);
+    std::copy(tail, tail + tailSize, out);
+    return row;
 }
 
 double Ledger::earnings() const

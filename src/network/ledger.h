@@ -23,7 +23,8 @@ public:
     Ledger() = default;
 
     qint16 Net_Count() const { return m_count; }
-    const QString &Net_WMID(int i) const { return m_wmid[i]; }
+    // Valid until the ledger next changes.
+    QStringView Net_WMID(int i) const { return QStringView(m_wmids).sliced(m_start[i], m_start[i + 1] - m_start[i]); }
     qint16 Net_Level(int i) const { return m_level[i]; }
 
     // The row the list hands to the participant view.
@@ -45,10 +46,12 @@ public:
     // Appends one entry; false, changing nothing, when the ledger is full.
     bool add(const QString &wmid, qint16 level);
     // Removes every entry with exactly this WMID, at every level.
-    void remove(const QString &wmid);
+    void remove(QStringView wmid);
 
     // The list rows of one level in ledger order, each with the highest level of its WMID.
     QStringList levelRows(int level) const;
+    // A list row: the WMID, then its highest level, "123 (3 уровень)".
+    static QString rowText(QStringView wmid, int highestLevel);
     // The total earned, summed in ledger order.
     double earnings() const;
 
@@ -64,7 +67,10 @@ public:
     static QString filePath(const QString &folder);
 
 private:
-    std::array<QString, Capacity> m_wmid;
+    // The WMIDs one after another, entry i from m_start[i] to m_start[i + 1]: a load then allocates once
+    // instead of once per entry.
+    QString m_wmids;
+    std::array<qsizetype, Capacity + 1> m_start{};
     std::array<qint16, Capacity> m_level{};
     qint16 m_count = 0;
     QString m_row;

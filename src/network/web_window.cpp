@@ -17,8 +17,8 @@ constexpr int kNoticeHeight = 5175;
 } // namespace
 
 WebWindow::WebWindow(Ledger &ledger, const Profile &profile, const QString &programFolder, QWidget *owner)
-    : QDialog(owner), m_ui(std::make_unique<Ui::WebWindow>()), m_ledger(ledger),
-      m_currentLevel(profile.Current_Level), m_folder(programFolder)
+    : QDialog(owner), m_ui(std::make_unique<Ui::WebWindow>()), m_ledger(ledger), m_currentLevel(profile.Current_Level),
+      m_folder(programFolder)
 {
     m_ui->setupUi(this);
     setFont(Look::defaultFont());
@@ -98,7 +98,8 @@ void WebWindow::addParticipant()
         return;
     }
     if (m_ledger.isFull()) {
-        Dialogs::current().error(this, QStringLiteral("Список участников заполнен: можно хранить не более 2001 записи"));
+        Dialogs::current().error(this,
+                                 QStringLiteral("Список участников заполнен: можно хранить не более 2001 записи"));
         return;
     }
     const QString question = QStringLiteral("Вы действительно хотите добавить участника\r\nс WM идентификатором ") + t +

@@ -15,8 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <qsizetype N>
-QByteArray bytes(const char (&text)[N])
+template <qsizetype N> QByteArray bytes(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
 }
@@ -38,7 +37,7 @@ QStringList entries(const Ledger &ledger)
 {
     QStringList out;
     for (int i = 0; i < ledger.Net_Count(); ++i)
-        out.append(ledger.Net_WMID(i) + u'|' + QString::number(ledger.Net_Level(i)));
+        out.append(ledger.Net_WMID(i).toString() + u'|' + QString::number(ledger.Net_Level(i)));
     return out;
 }
 
@@ -113,8 +112,7 @@ private slots:
         const QStringList twoEntries{u"1|1"_s, u"2|2"_s};
 
         QTest::newRow("empty") << QByteArray() << QStringList() << QByteArray();
-        QTest::newRow("third line without comma and level")
-            << two + "\"3\"\r\n" << twoEntries << two + "\"3\"\r\n";
+        QTest::newRow("third line without comma and level") << two + "\"3\"\r\n" << twoEntries << two + "\"3\"\r\n";
         QTest::newRow("third line ends after the comma") << two + "\"3\"," << twoEntries << two + "\"3\",";
         QTest::newRow("blank lines are skipped")
             << QByteArray("\r\n\"1\",1\r\n\r\n\n\"2\",2\r\n\r\n") << twoEntries << two;
@@ -128,8 +126,8 @@ private slots:
         QTest::newRow("no line end at the end") << QByteArray("\"1\",1\r\n\"2\",2") << twoEntries << two;
         QTest::newRow("line break inside quotes")
             << QByteArray("\"1\r\n2\",3\r\n") << QStringList{u"1\r\n2|3"_s} << QByteArray("\"1\r\n2\",3\r\n");
-        QTest::newRow("level abc") << two + "\"3\",abc\r\n\"4\",4\r\n" << twoEntries
-                                   << two + "\"3\",abc\r\n\"4\",4\r\n";
+        QTest::newRow("level abc") << two + "\"3\",abc\r\n\"4\",4\r\n"
+                                   << twoEntries << two + "\"3\",abc\r\n\"4\",4\r\n";
         QTest::newRow("level 40000") << two + "\"3\",40000\r\n" << twoEntries << two + "\"3\",40000\r\n";
         QTest::newRow("level -32769") << two + "\"3\",-32769\r\n" << twoEntries << two + "\"3\",-32769\r\n";
         QTest::newRow("level 1.5") << two + "\"3\",1.5\r\n" << twoEntries << two + "\"3\",1.5\r\n";
@@ -137,10 +135,10 @@ private slots:
         QTest::newRow("level -3 and leading zeros")
             << QByteArray("\"7\",-3\r\n\"8\",007\r\n") << QStringList{u"7|-3"_s, u"8|7"_s}
             << QByteArray("\"7\",-3\r\n\"8\",7\r\n");
-        QTest::newRow("binary bytes")
-            << bytes("\"1\",1\r\n\"\x00\xff\x98\x01\",2\r\n\x00\x80\xfe")
-            << QStringList{u"1|1"_s, QString(QChar(0)) + u"я"_s + QChar(0x98) + QChar(1) + u"|2"_s}
-            << bytes("\"1\",1\r\n\"\x00\xff\x98\x01\",2\r\n\x00\x80\xfe");
+        QTest::newRow("binary bytes") << bytes("\"1\",1\r\n\"\x00\xff\x98\x01\",2\r\n\x00\x80\xfe")
+                                      << QStringList{u"1|1"_s,
+                                                     QString(QChar(0)) + u"я"_s + QChar(0x98) + QChar(1) + u"|2"_s}
+                                      << bytes("\"1\",1\r\n\"\x00\xff\x98\x01\",2\r\n\x00\x80\xfe");
         QTest::newRow("exactly 2001 entries") << lines(0, 2001) << QStringList() << lines(0, 2001);
         QTest::newRow("2002 entries") << lines(0, 2002) << QStringList() << lines(0, 2002);
         QTest::newRow("10 MB file") << lines(0, 600000) << QStringList() << lines(0, 600000);
@@ -160,7 +158,7 @@ private slots:
         if (file.startsWith(lines(0, 1))) {
             // The long files: the first 2001 entries, in file order.
             QCOMPARE(ledger.Net_Count(), 2001);
-            QCOMPARE(ledger.Net_WMID(2000), u"100000002000"_s);
+            QCOMPARE(ledger.Net_WMID(2000).toString(), u"100000002000"_s);
             QCOMPARE(ledger.Net_Level(2000), 1);
         } else {
             QCOMPARE(entries(ledger), loaded);
@@ -192,7 +190,7 @@ private slots:
         QCOMPARE(readFile(Ledger::filePath(dir.path())), lines(1, 2001));
         ledger.load(dir.path());
         QCOMPARE(ledger.Net_Count(), 2001);
-        QCOMPARE(ledger.Net_WMID(2000), u"100000002001"_s);
+        QCOMPARE(ledger.Net_WMID(2000).toString(), u"100000002001"_s);
     }
 
     void addRefusedWhenFull()
@@ -205,7 +203,7 @@ private slots:
         QVERIFY(ledger.isFull());
         QVERIFY(!ledger.add(u"one more"_s, 3));
         QCOMPARE(ledger.Net_Count(), 2001);
-        QCOMPARE(ledger.Net_WMID(2000), u"last"_s);
+        QCOMPARE(ledger.Net_WMID(2000).toString(), u"last"_s);
         QCOMPARE(ledger.Net_Level(2000), 2);
         QCOMPARE(ledger.levelRows(3), QStringList());
     }
@@ -245,8 +243,8 @@ private slots:
         QFETCH(int, level);
         QFETCH(QStringList, rows);
         // 11 at levels 1, 3 and twice 1; 33 once more at 10 from a hand-made file; 44 and "44 " differ.
-        const Ledger ledger = ledgerOf({u"11|1"_s, u"22|1"_s, u"11|3"_s, u"11|1"_s, u"33|1"_s, u"33|10"_s,
-                                        u"44|1"_s, u"44 |3"_s, u"55|2"_s, u"55|-4"_s, u"66|0"_s});
+        const Ledger ledger = ledgerOf({u"11|1"_s, u"22|1"_s, u"11|3"_s, u"11|1"_s, u"33|1"_s, u"33|10"_s, u"44|1"_s,
+                                        u"44 |3"_s, u"55|2"_s, u"55|-4"_s, u"66|0"_s});
         QCOMPARE(ledger.levelRows(level), rows);
     }
 

@@ -25,12 +25,11 @@ QStringList wmids(const Ledger &ledger)
 {
     QStringList out;
     for (int i = 0; i < ledger.Net_Count(); ++i)
-        out.append(ledger.Net_WMID(i) + u'|' + QString::number(ledger.Net_Level(i)));
+        out.append(ledger.Net_WMID(i).toString() + u'|' + QString::number(ledger.Net_Level(i)));
     return out;
 }
 
-template <typename T>
-T *part(QWidget &window, const char16_t *name)
+template <typename T> T *part(QWidget &window, const char16_t *name)
 {
     T *w = window.findChild<T *>(QString::fromUtf16(name));
     if (!w)
@@ -63,10 +62,9 @@ private slots:
         QTest::addColumn<QString>("funds");
         QTest::newRow("level 2") << u"123456789012 (2 уровень)"_s << u"Участник - WMID 123456789012"_s
                                  << u"123456789012"_s << u"2"_s << u"0.03 WMZ"_s;
-        QTest::newRow("level 4") << u"7 (4 уровень)"_s << u"Участник - WMID 7"_s << u"7"_s << u"4"_s
-                                 << u"15.28 WMZ"_s;
-        QTest::newRow("markup stays text") << u"<b>1</b> (1 уровень)"_s << u"Участник - WMID <b>1</b>"_s
-                                           << u"<b>1</b>"_s << u"1"_s << u"0.01 WMZ"_s;
+        QTest::newRow("level 4") << u"7 (4 уровень)"_s << u"Участник - WMID 7"_s << u"7"_s << u"4"_s << u"15.28 WMZ"_s;
+        QTest::newRow("markup stays text")
+            << u"<b>1</b> (1 уровень)"_s << u"Участник - WMID <b>1</b>"_s << u"<b>1</b>"_s << u"1"_s << u"0.01 WMZ"_s;
     }
     void showsTheParticipantOfTheRow()
     {
@@ -124,8 +122,9 @@ private slots:
             QTest::keyClick(part<QLineEdit>(view, u"Text1"), Qt::Key_Escape);
         else
             QTest::mouseClick(part<QPushButton>(view, u"Command2"), Qt::LeftButton);
-        QCOMPARE(asked(dialogs),
-                 QStringList{u"Удаление участника|Вы действительно хотите удалить\r\nучастника 7 со всех уровней сети?"_s});
+        QCOMPARE(
+            asked(dialogs),
+            QStringList{u"Удаление участника|Вы действительно хотите удалить\r\nучастника 7 со всех уровней сети?"_s});
         QCOMPARE(wmids(ledger), left);
         QCOMPARE(view.isVisible(), !answer);
         if (answer)

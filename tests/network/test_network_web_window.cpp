@@ -55,8 +55,7 @@ QString addQuestion(const QString &wmid, int level)
            QString::number(level) + u" уровень"_s;
 }
 
-template <typename T>
-T *part(QWidget &window, const char16_t *name)
+template <typename T> T *part(QWidget &window, const char16_t *name)
 {
     T *w = window.findChild<T *>(QString::fromUtf16(name));
     if (!w)
@@ -432,8 +431,9 @@ private slots:
             closed = !view.isVisible();
         }));
         QVERIFY(closed);
-        QCOMPARE(asked(dialogs),
-                 QStringList{u"Удаление участника|Вы действительно хотите удалить\r\nучастника A со всех уровней сети?"_s});
+        QCOMPARE(
+            asked(dialogs),
+            QStringList{u"Удаление участника|Вы действительно хотите удалить\r\nучастника A со всех уровней сети?"_s});
         QCOMPARE(rows(w), (QStringList{u"X (1 уровень)"_s, u"B (1 уровень)"_s, u"C (1 уровень)"_s}));
         QCOMPARE(selectedRow(w), 1);
         QCOMPARE(text(w, u"Label4"), u"3"_s);
