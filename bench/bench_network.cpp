@@ -1,0 +1,204 @@
+// The ledger and the window "Моя сеть" with a full ledger of 2001 entries, each figure beside its baseline:
+// what the same result costs without the ledger's own work. Every iteration runs the baseline and then the
+// figure, so that both see the same machine; the ratio is the median of the ratios of the iterations.
+#include "network/ledger.h"
+#include "network/web_window.h"
+#include "shared/profile.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Full {
+    QTemporaryDir dir;
+    Ledger ledger;
+    QStringList wmids;
+    std::vector<int> highest;
+    QStringList rows;
+    QByteArray bytes;
+
+    Full()
+    {
+        for (int i = 0; i < Ledger::Capacity; ++i) {
+            const QString wmid = QString::number(318204775102LL + i * 7919LL);
+            ledger.add(wmid, 1);
+            wmids.append(wmid);
+            highest.push_back(1);
+        }
+        rows = ledger.levelRows(1);
+        bytes = ledger.fileBytes();
+        ledger.save(dir.path());
+    }
+};
+
+Full &full()
+{
+    static Full f;
+    return f;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Result {
+    std::string what;
+    double goal;
+    double measured;
+    double baseline;
+    double ratio;
+};
+
+std::vector<Result> &results()
+{
+    static std::vector<Result> r;
+    return r;
+}
+
+// Runs baseline and figure in turn, one pair per iteration.
+void runPair(benchmark::State &state, const char *what, double goal, const std::function<void()> &baseline,
+             const std::function<void()> &figure)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> base, fig, ratio;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        baseline();
+        const auto t1 = Clock::now();
+        figure();
+        const auto t2 = Clock::now();
+        const double b = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        const double f = std::chrono::duration<double, std::micro>(t2 - t1).count();
+        base.push_back(b);
+        fig.push_back(f);
+        ratio.push_back(f / b);
+        state.SetIterationTime(f / 1e6);
+    }
+    const Result r{what, goal, median(fig), median(base), median(ratio)};
+    state.counters["measured_us"] = r.measured;
+    state.counters["baseline_us"] = r.baseline;
+    state.counters["ratio"] = r.ratio;
+    results().push_back(r);
+}
+
+// Level rows, earnings and notice level, against building the same row texts from levels known in advance.
+void Figures(benchmark::State &state)
+{
+    Full &f = full();
+    runPair(
+        state, "level rows, earnings, notice", 2.0,
+        [&] {
+            QStringList rows;
+            rows.reserve(f.wmids.size());
+            for (qsizetype i = 0; i < f.wmids.size(); ++i)
+                rows.append(Ledger::rowText(f.wmids[i], f.highest[size_t(i)]));
+            benchmark::DoNotOptimize(rows);
+        },
+        [&] {
+            QStringList rows = f.ledger.levelRows(1);
+            int notice = Ledger::noticeLevel(f.ledger.earnings(), 1);
+            benchmark::DoNotOptimize(rows);
+            benchmark::DoNotOptimize(notice);
+        });
+}
+
+// The refresh of the window, against filling its list with the same rows.
+void UpDate(benchmark::State &state)
+{
+    Profile profile;
+    profile.available = true;
+    profile.Current_Level = 1;
+    Ledger ledger;
+    WebWindow window(ledger, profile, full().dir.path(), nullptr);
+    auto *list = window.findChild<QListWidget *>(QStringLiteral("List1"));
+    runPair(
+        state, "UpDate of Web", 1.5,
+        [&] {
+            list->clear();
+            list->addItems(full().rows);
+        },
+        [&] { window.UpDate(); });
+}
+
+// Load, against reading the same bytes in one call.
+void Load(benchmark::State &state)
+{
+    const QString path = Ledger::filePath(full().dir.path());
+    Ledger ledger;
+    runPair(
+        state, "load of web.dat", 5.0,
+        [&] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            QByteArray bytes = file.readAll();
+            benchmark::DoNotOptimize(bytes);
+        },
+        [&] {
+            ledger.load(full().dir.path());
+            benchmark::DoNotOptimize(ledger.Net_Count());
+        });
+}
+
+// Save, against writing the same bytes through QSaveFile.
+void Save(benchmark::State &state)
+{
+    const QString path = Ledger::filePath(full().dir.path());
+    runPair(
+        state, "save of web.dat", 2.0,
+        [&] {
+            QSaveFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(full().bytes);
+            file.commit();
+        },
+        [&] { full().ledger.save(full().dir.path()); });
+}
+
+BENCHMARK(Figures)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpDate)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Load)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Save)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    // The last run of each figure (Google Benchmark first runs a few to find the iteration count).
+    std::printf("\n%-30s %13s %13s %7s  %s\n", "2001 entries (medians)", "measured us", "baseline us", "ratio", "goal");
+    std::vector<Result> last;
+    for (const Result &r : results()) {
+        auto same = std::find_if(last.begin(), last.end(), [&](const Result &l) { return l.what == r.what; });
+        if (same != last.end())
+            *same = r;
+        else
+            last.push_back(r);
+    }
+    for (const Result &r : last)
+        std::printf("%-30s %13.1f %13.1f %7.2f  %s %.1f\n", r.what.c_str(), r.measured, r.baseline, r.ratio,
+                    r.ratio < r.goal ? "under" : "NOT under", r.goal);
+    return 0;
+}
