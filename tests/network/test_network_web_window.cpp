@@ -103,8 +103,10 @@ void closeBy(QWidget &w, const QString &how)
 {
     if (how == u"button")
         QTest::mouseClick(part<QPushButton>(w, u"Command2"), Qt::LeftButton);
-    else if (how == u"Escape")
+    else if (how == u"Escape in the WMID box")
         QTest::keyClick(part<QLineEdit>(w, u"Text1"), Qt::Key_Escape);
+    else if (how == u"Escape in the level selector")
+        QTest::keyClick(part<QComboBox>(w, u"Combo1"), Qt::Key_Escape);
     else
         w.close();
 }
@@ -481,7 +483,8 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("button") << u"button"_s;
-        QTest::newRow("Escape") << u"Escape"_s;
+        QTest::newRow("Escape in the WMID box") << u"Escape in the WMID box"_s;
+        QTest::newRow("Escape in the level selector") << u"Escape in the level selector"_s;
         QTest::newRow("close box") << u"close box"_s;
     }
     void closingSaves()
