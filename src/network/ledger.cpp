@@ -330,9 +330,12 @@ QString Ledger::rowText(QStringView wmid, int highestLevel)
 
 double Ledger::earnings() const
 {
+    const double price[5] = {0, Levels::price(1), Levels::price(2), Levels::price(3), Levels::price(4)};
     double s = 0;
-    for (int i = 0; i < m_count; ++i)
-        s += Levels::price(m_level[i]);
+    for (int i = 0; i < m_count; ++i) {
+        const qint16 level = m_level[i];
+        s += level >= 1 && level <= 4 ? price[level] : 0.0;
+    }
     return s;
 }
 
