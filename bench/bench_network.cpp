@@ -70,13 +70,15 @@ std::vector<Result> &results()
     return r;
 }
 
-// Runs baseline and figure in turn, one pair per iteration.
+// Runs baseline and figure in turn, one pair per iteration; prepare, when given, runs untimed before each pair.
 void runPair(benchmark::State &state, const char *what, double goal, const std::function<void()> &baseline,
-             const std::function<void()> &figure)
+             const std::function<void()> &figure, const std::function<void()> &prepare = {})
 {
     using Clock = std::chrono::steady_clock;
     std::vector<double> base, fig, ratio;
     for (auto _ : state) {
+        if (prepare)
+            prepare();
         const auto t0 = Clock::now();
         baseline();
         const auto t1 = Clock::now();
@@ -96,7 +98,17 @@ void runPair(benchmark::State &state, const char *what, double goal, const std::
     results().push_back(r);
 }
 
-// Level rows, earnings and notice level, against building the same row texts from levels known in advance.
+// A change of the ledger, as the add flow or a delete makes it: the last WMID taken out and added again.
+// The ledger stays full and the same; what it listed before is out of date.
+void change(Ledger &ledger)
+{
+    const QString last = ledger.Net_WMID(ledger.Net_Count() - 1).toString();
+    ledger.remove(last);
+    ledger.add(last, 1);
+}
+
+// Level rows, earnings and notice level after a change, against building the same row texts from levels
+// known in advance.
 void Figures(benchmark::State &state)
 {
     Full &f = full();
@@ -114,11 +126,13 @@ void Figures(benchmark::State &state)
             int notice = Ledger::noticeLevel(f.ledger.earnings(), 1);
             benchmark::DoNotOptimize(rows);
             benchmark::DoNotOptimize(notice);
-        });
+        },
+        [&] { change(f.ledger); });
 }
 
-// The refresh of the window, against filling its list with the same rows.
-void UpDate(benchmark::State &state)
+// The refresh of the window, against filling its list with the same rows: once on a ledger that stayed as it
+// was (another level selected and back, the participant view closed), once right after a change.
+void UpDate(benchmark::State &state, bool afterChange)
 {
     Profile profile;
     profile.available = true;
@@ -127,12 +141,12 @@ void UpDate(benchmark::State &state)
     WebWindow window(ledger, profile, full().dir.path(), nullptr);
     auto *list = window.findChild<QListWidget *>(QStringLiteral("List1"));
     runPair(
-        state, "UpDate of Web", 1.5,
+        state, afterChange ? "UpDate of Web after a change" : "UpDate of Web", 1.5,
         [&] {
             list->clear();
             list->addItems(full().rows);
         },
-        [&] { window.UpDate(); });
+        [&] { window.UpDate(); }, afterChange ? std::function<void()>([&] { change(ledger); }) : nullptr);
 }
 
 // Load, against reading the same bytes in one call.
@@ -170,7 +184,8 @@ void Save(benchmark::State &state)
 }
 
 BENCHMARK(Figures)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(UpDate)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(UpDate, unchanged, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(UpDate, after_change, true)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Load)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Save)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

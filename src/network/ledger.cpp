@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QLocale>
 #include <QSaveFile>
 
@@ -147,6 +146,7 @@ void Ledger::load(const QString &folder)
 {
     if (m_unsaved)
         return;
+    changed();
     m_count = 0;
     m_wmids.resize(0); // keeps its room for the next load
     m_unread.clear();
@@ -249,11 +249,13 @@ bool Ledger::add(const QString &wmid, qint16 level)
     m_start[m_count + 1] = m_wmids.size();
     m_level[m_count] = level;
     ++m_count;
+    changed();
     return true;
 }
 
 void Ledger::remove(QStringView wmid)
 {
+    changed();
     const QString key = wmid.toString(); // wmid may point into the WMIDs moved below
     // Moves the kept WMIDs down over the removed ones; a kept one never lands beyond where it was.
     QChar *chars = m_wmids.data();
@@ -273,23 +275,47 @@ void Ledger::remove(QStringView wmid)
     m_count = static_cast<qint16>(kept);
 }
 
+namespace {
+
+// FNV-1a over the 16-bit units: WMIDs are short, and this beats a general string hash on them.
+inline quint32 wmidHash(QStringView s)
+{
+    quint32 h = 2166136261u;
+    for (QChar c : s)
+        h = (h ^ c.unicode()) * 16777619u;
+    return h;
+}
+
+} // namespace
+
 QStringList Ledger::levelRows(int level) const
 {
+    // Every refresh of the window lists a level; while the ledger stays as it is, the rows do too.
+    const bool cacheable = level >= 1 && level <= 4;
+    if (cacheable && (m_rowsValid & (1u << level)))
+        return m_rows[level];
+
     // The highest level of every WMID in one pass: each entry points at the first entry of its WMID, which
-    // holds the highest level, never below 0.
-    std::array<int, Capacity> first;
+    // holds the highest level, never below 0. The ledger never holds more than Capacity entries, so an
+    // open-addressing table of twice that many slots lives on the stack and needs no allocation.
+    constexpr int kSlots = 4096;
+    static_assert(kSlots >= 2 * Capacity);
+    std::array<qint16, kSlots> slot; // entry index + 1; 0 is free
+    slot.fill(0);
+    std::array<qint16, Capacity> first;
     std::array<qint16, Capacity> highest;
     qsizetype listed = 0;
-    QHash<QStringView, int> firstOf;
-    firstOf.reserve(m_count);
     for (int i = 0; i < m_count; ++i) {
         listed += m_level[i] == level;
-        int &f = firstOf[Net_WMID(i)]; // index + 1; 0 for a WMID not seen before
-        if (!f) {
-            f = i + 1;
+        const QStringView wmid = Net_WMID(i);
+        quint32 at = wmidHash(wmid) & (kSlots - 1);
+        while (slot[at] && Net_WMID(slot[at] - 1) != wmid)
+            at = (at + 1) & (kSlots - 1);
+        if (!slot[at]) {
+            slot[at] = qint16(i + 1);
             highest[i] = 0;
         }
-        first[i] = f - 1;
+        first[i] = qint16(slot[at] - 1);
         highest[first[i]] = std::max(highest[first[i]], m_level[i]);
     }
 
@@ -298,6 +324,10 @@ QStringList Ledger::levelRows(int level) const
     for (int i = 0; i < m_count; ++i) {
         if (m_level[i] == level)
             rows.append(rowText(Net_WMID(i), highest[first[i]]));
+    }
+    if (cacheable) {
+        m_rows[level] = rows;
+        m_rowsValid |= 1u << level;
     }
     return rows;
 }

@@ -76,4 +76,9 @@ private:
     QString m_row;
     QByteArray m_unread; // the part of web.dat that load() could not take in
     bool m_unsaved = false;
+
+    // Every change of the entries goes through here: the listed rows are then out of date.
+    void changed() { m_rowsValid = 0; }
+    mutable std::array<QStringList, 5> m_rows; // by level 1..4, as last listed
+    mutable unsigned m_rowsValid = 0;          // one bit per level whose rows are up to date
 };

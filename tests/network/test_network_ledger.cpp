@@ -248,6 +248,26 @@ private slots:
         QCOMPARE(ledger.levelRows(level), rows);
     }
 
+    // Rows listed once follow every later change: an add that raises a WMID's level, a remove, a load.
+    void levelRowsFollowChanges()
+    {
+        QTemporaryDir dir;
+        Ledger ledger = ledgerOf({u"11|1"_s, u"22|1"_s});
+        QCOMPARE(ledger.levelRows(1), (QStringList{u"11 (1 уровень)"_s, u"22 (1 уровень)"_s}));
+        QVERIFY(ledger.add(u"11"_s, 3));
+        QCOMPARE(ledger.levelRows(1), (QStringList{u"11 (3 уровень)"_s, u"22 (1 уровень)"_s}));
+        QCOMPARE(ledger.levelRows(3), QStringList{u"11 (3 уровень)"_s});
+        ledger.remove(u"11");
+        QCOMPARE(ledger.levelRows(1), QStringList{u"22 (1 уровень)"_s});
+        QCOMPARE(ledger.levelRows(3), QStringList());
+        QFile file(Ledger::filePath(dir.path()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\"33\",1\r\n");
+        file.close();
+        ledger.load(dir.path());
+        QCOMPARE(ledger.levelRows(1), QStringList{u"33 (1 уровень)"_s});
+    }
+
     void earningsAndNotice_data()
     {
         QTest::addColumn<QStringList>("ledger");
