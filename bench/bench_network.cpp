@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include "ratio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -50,54 +52,6 @@ Full &full()
     return f;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-struct Result {
-    std::string what;
-    double goal;
-    double measured;
-    double baseline;
-    double ratio;
-};
-
-std::vector<Result> &results()
-{
-    static std::vector<Result> r;
-    return r;
-}
-
-// Runs baseline and figure in turn, one pair per iteration; prepare, when given, runs untimed before each pair.
-void runPair(benchmark::State &state, const char *what, double goal, const std::function<void()> &baseline,
-             const std::function<void()> &figure, const std::function<void()> &prepare = {})
-{
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> base, fig, ratio;
-    for (auto _ : state) {
-        if (prepare)
-            prepare();
-        const auto t0 = Clock::now();
-        baseline();
-        const auto t1 = Clock::now();
-        figure();
-        const auto t2 = Clock::now();
-        const double b = std::chrono::duration<double, std::micro>(t1 - t0).count();
-        const double f = std::chrono::duration<double, std::micro>(t2 - t1).count();
-        base.push_back(b);
-        fig.push_back(f);
-        ratio.push_back(f / b);
-        state.SetIterationTime(f / 1e6);
-    }
-    const Result r{what, goal, median(fig), median(base), median(ratio)};
-    state.counters["measured_us"] = r.measured;
-    state.counters["baseline_us"] = r.baseline;
-    state.counters["ratio"] = r.ratio;
-    results().push_back(r);
-}
-
 // A change of the ledger, as the add flow or a delete makes it: the last WMID taken out and added again.
 // The ledger stays full and the same; what it listed before is out of date.
 void change(Ledger &ledger)
@@ -112,7 +66,7 @@ void change(Ledger &ledger)
 void Figures(benchmark::State &state)
 {
     Full &f = full();
-    runPair(
+    Ratio::runPair(
         state, "level rows, earnings, notice", 2.0,
         [&] {
             QStringList rows;
@@ -140,7 +94,7 @@ void UpDate(benchmark::State &state, bool afterChange)
     Ledger ledger;
     WebWindow window(ledger, profile, full().dir.path(), nullptr);
     auto *list = window.findChild<QListWidget *>(QStringLiteral("List1"));
-    runPair(
+    Ratio::runPair(
         state, afterChange ? "UpDate of Web after a change" : "UpDate of Web", 1.5,
         [&] {
             list->clear();
@@ -154,7 +108,7 @@ void Load(benchmark::State &state)
 {
     const QString path = Ledger::filePath(full().dir.path());
     Ledger ledger;
-    runPair(
+    Ratio::runPair(
         state, "load of web.dat", 5.0,
         [&] {
             QFile file(path);
@@ -172,7 +126,7 @@ void Load(benchmark::State &state)
 void Save(benchmark::State &state)
 {
     const QString path = Ledger::filePath(full().dir.path());
-    runPair(
+    Ratio::runPair(
         state, "save of web.dat", 2.0,
         [&] {
             QSaveFile file(path);
@@ -196,24 +150,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    // The last run of each figure (Google Benchmark first runs a few to find the iteration count).
-    std::printf("\n%-30s %13s %13s %7s  %s\n", "2001 entries (medians)", "measured us", "baseline us", "ratio", "goal");
-    std::vector<Result> last;
-    for (const Result &r : results()) {
-        auto same = std::find_if(last.begin(), last.end(), [&](const Result &l) { return l.what == r.what; });
-        if (same != last.end())
-            *same = r;
-        else
-            last.push_back(r);
-    }
-    for (const Result &r : last)
-        std::printf("%-30s %13.1f %13.1f %7.2f  %s %.1f\n", r.what.c_str(), r.measured, r.baseline, r.ratio,
-                    r.ratio < r.goal ? "under" : "NOT under", r.goal);
-    return 0;
+    return Ratio::runAll(argc, argv, "2001 entries");
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QResource>
 #include <QSaveFile>
 
@@ -33,12 +34,20 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
 
 QString Page_Decode(qint16 resourceNumber)
 {
-    const QResource resource(QStringLiteral(":/CUSTOM/%1").arg(resourceNumber));
-    if (!resource.isValid())
-        return {};
-    if (resource.compressionAlgorithm() == QResource::NoCompression)
-        return pageFromStored(QByteArrayView(resource.data(), resource.size()));
-    return pageFromStored(resource.uncompressedData());
+    // Looking a resource up by its path costs more than decoding a small page: keep what was found.
+    // Uncompressed resources are views into the executable itself; nothing is copied.
+    static QHash<qint16, QByteArray> found;
+    auto it = found.constFind(resourceNumber);
+    if (it == found.cend()) {
+        const QResource resource(QStringLiteral(":/CUSTOM/%1").arg(resourceNumber));
+        QByteArray bytes;
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+        else if (resource.isValid())
+            bytes = resource.uncompressedData();
+        it = found.insert(resourceNumber, bytes);
+    }
+    return pageFromStored(*it);
 }
 
 QString pageFromStored(QByteArrayView stored)

@@ -105,7 +105,16 @@ QString decodeStored(QByteArrayView bytes)
     QString out(bytes.size(), Qt::Uninitialized);
     char16_t *dst = reinterpret_cast<char16_t *>(out.data());
     const unsigned char *src = reinterpret_cast<const unsigned char *>(bytes.data());
-    for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    // Eight at a time: independent lookups keep the loads in flight (the hot loop of every level page).
+    for (; i + 8 <= n; i += 8) {
+        const char16_t c0 = table[src[i]], c1 = table[src[i + 1]], c2 = table[src[i + 2]], c3 = table[src[i + 3]];
+        const char16_t c4 = table[src[i + 4]], c5 = table[src[i + 5]], c6 = table[src[i + 6]], c7 = table[src[i + 7]];
+        dst[i] = c0, dst[i + 1] = c1, dst[i + 2] = c2, dst[i + 3] = c3;
+        dst[i + 4] = c4, dst[i + 5] = c5, dst[i + 6] = c6, dst[i + 7] = c7;
+    }
+    for (; i < n; ++i)
         dst[i] = table[src[i]];
     return out;
 }
