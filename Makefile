@@ -1,12 +1,13 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
 BUILD ?= build
 SAN ?= build-san
+BENCH ?= build-bench
 FUZZ_SECONDS ?= 60
 SMOKE_SECONDS ?= 5
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps configure build run test test-unit demo screenshots format clean san-build fuzz fuzz-smoke test-sanitize
+.PHONY: all deps configure build run test test-unit demo screenshots format clean san-build fuzz fuzz-smoke test-sanitize bench
 
 all: build
 
@@ -56,5 +57,13 @@ screenshots: build
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+# Benchmarks in a Release build of their own; one table at the end.
+$(BENCH)/build.ninja: | deps
+	cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESKO_BUILD_BENCH=ON -DVESKO_BUILD_TESTS=OFF
+
+bench: deps $(BENCH)/build.ninja
+	cmake --build $(BENCH) -j $(JOBS)
+	scripts/bench $(BENCH)
+
 clean:
-	rm -rf $(BUILD) $(SAN)
+	rm -rf $(BUILD) $(SAN) $(BENCH)

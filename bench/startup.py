@@ -117,16 +117,17 @@ def main():
 
     med = statistics.median
     result = [
-        {"figure": "start-up wall time (ms)", "value": med(walls_p), "baseline": med(walls_b),
+        {"figure": "start-up: main window to loaded page, wall (ms, median of pairs)", "value": med(walls_p), "baseline": med(walls_b),
          "ratio": med(ratios), "goal": 1.15},
-        {"figure": "start-up peak RSS (KiB)", "value": med(rss_p), "baseline": med(rss_b),
+        {"figure": "start-up: peak resident memory (KiB)", "value": med(rss_p), "baseline": med(rss_b),
          "ratio": med(rss_p) / med(rss_b), "goal": 1.10},
-        {"figure": f"CPU in {args.idle} s of news wait (ms)", "value": med(idle_p), "baseline": med(idle_b),
+        {"figure": f"idle: CPU in {args.idle} s of the news wait (ms, +10 ms slack each)", "value": med(idle_p), "baseline": med(idle_b),
          # A few milliseconds either way are noise, not spinning: both sides get the same 10 ms of slack.
          "ratio": (med(idle_p) + 10) / (med(idle_b) + 10), "goal": 1.2},
     ]
     for r in result:
-        print(f"{r['figure']:<34} {r['value']:>10.1f} {r['baseline']:>10.1f} {r['ratio']:>7.2f}  <= {r['goal']}")
+        verdict = "met" if r["ratio"] <= r["goal"] else "NOT met"
+        print(f"| {r['figure']} | {r['value']:.1f} | {r['baseline']:.1f} | {r['ratio']:.2f} | {verdict}, at most {r['goal']} |")
     if args.json:
         with open(args.json, "w") as f:
             json.dump(result, f, indent=1)
