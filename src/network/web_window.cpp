@@ -23,6 +23,7 @@ WebWindow::WebWindow(Ledger &ledger, const Profile &profile, const QString &prog
     m_ui->setupUi(this);
     setFont(Look::defaultFont());
     Look::fixDialogSize(this, kWidth, kHeight);
+    m_ui->Text1->setAccepts([](QChar c) { return c >= u'0' && c <= u'9'; }); // the WMID: typed digits only
     for (QWidget *w : {m_ui->Label2, m_ui->Label5, m_ui->Label3, m_ui->Label1, m_ui->Label7})
         w->setFont(Look::boldFont());
     QPalette red = m_ui->Label7->palette();

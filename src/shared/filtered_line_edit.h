@@ -13,6 +13,9 @@ public:
     explicit FilteredLineEdit(QWidget *parent = nullptr);
     void setAccepts(Accepts accepts) { m_accepts = accepts; }
 
+    // True when the key press would type a character the test refuses.
+    static bool refuses(const QKeyEvent *event, Accepts accepts);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
