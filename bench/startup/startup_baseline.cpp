@@ -1,24 +1,16 @@
 // The least the same stack does for the same result: a web view that shows the page file.
 //   startup_baseline PAGE [--idle SECONDS]
+#include "cpu_time.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
-
-namespace {
-double cpuMs()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-} // namespace
 
 int main(int argc, char **argv)
 {

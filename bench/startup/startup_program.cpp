@@ -7,22 +7,14 @@
 #include "app/startup.h"
 #include "shared/settings.h"
 
+#include "cpu_time.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWebEngineView>
 
-#include <sys/resource.h>
 
 #include <cstdio>
-
-namespace {
-double cpuMs()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
