@@ -1,0 +1,141 @@
+#include "network/ledger.h"
+#include "network/web_window.h"
+#include "recorders.h"
+#include "shared/profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSaveFailed = u"Не удалось сохранить список участников в файл web.dat"_s;
+const QByteArray kOld = "\"100000000001\",1\r\n\"100000000002\",2\r\n";
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The immutable attribute (chattr +i): even root can then neither create, rename nor replace anything
+// there, where permissions would not stop him.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Holds a path immutable until it goes, so that a failed check still leaves a folder that can be removed.
+class Immutable {
+public:
+    explicit Immutable(const QString &path) : m_path(path), m_on(setImmutable(path, true)) {}
+    ~Immutable() { lift(); }
+    bool isOn() const { return m_on; }
+    bool lift()
+    {
+        if (m_on)
+            m_on = !setImmutable(m_path, false);
+        return !m_on;
+    }
+
+private:
+    QString m_path;
+    bool m_on;
+};
+
+template <typename T> T *part(QWidget &window, const char16_t *name)
+{
+    T *w = window.findChild<T *>(QString::fromUtf16(name));
+    if (!w)
+        qFatal("no control %s", qPrintable(QString::fromUtf16(name)));
+    return w;
+}
+
+QStringList rows(QWidget &w)
+{
+    QStringList out;
+    auto *list = part<QListWidget>(w, u"List1");
+    for (int i = 0; i < list->count(); ++i)
+        out.append(list->item(i)->text());
+    return out;
+}
+
+} // namespace
+
+class TestUnwritableFolder : public QObject {
+    Q_OBJECT
+private slots:
+    // The participant adds someone and closes the window while nothing in the folder can be changed: he is
+    // told, the old file stays, and the next closing, once the folder can be written again, saves his entry.
+    void closingReportsAndLosesNothing_data()
+    {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("folder immutable") << true;
+        QTest::newRow("web.dat immutable") << false;
+    }
+    void closingReportsAndLosesNothing()
+    {
+        QFETCH(bool, wholeFolder);
+        QTemporaryDir dir;
+        const QString path = Ledger::filePath(dir.path());
+        QVERIFY(writeFile(path, kOld));
+        ScriptedDialogs dialogs;
+        dialogs.setNextAnswers({true});
+        Ledger ledger;
+        {
+            WebWindow w(ledger, Profile(), dir.path(), nullptr);
+            w.show();
+            QTest::keyClicks(part<QLineEdit>(w, u"Text1"), u"333"_s);
+            QTest::mouseClick(part<QPushButton>(w, u"Command1"), Qt::LeftButton);
+            QCOMPARE(rows(w), (QStringList{u"100000000001 (1 уровень)"_s, u"333 (1 уровень)"_s}));
+
+            Immutable locked(wholeFolder ? dir.path() : path);
+            if (!locked.isOn())
+                QSKIP("this file system has no immutable attribute");
+            QTest::mouseClick(part<QPushButton>(w, u"Command2"), Qt::LeftButton);
+            QVERIFY(!w.isVisible());
+            QCOMPARE(dialogs.errors(), QStringList{kSaveFailed});
+            QVERIFY(locked.lift());
+        }
+        QCOMPARE(readFile(path), kOld);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList{u"web.dat"_s});
+
+        WebWindow w(ledger, Profile(), dir.path(), nullptr);
+        w.show();
+        QCOMPARE(rows(w), (QStringList{u"100000000001 (1 уровень)"_s, u"333 (1 уровень)"_s}));
+        w.close();
+        QCOMPARE(dialogs.errors(), QStringList{kSaveFailed});
+        QCOMPARE(readFile(path), kOld + "\"333\",1\r\n");
+    }
+};
+
+QTEST_MAIN(TestUnwritableFolder)
+#include "test_unwritable_folder.moc"
