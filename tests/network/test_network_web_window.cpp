@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -314,6 +315,54 @@ private slots:
         QCOMPARE(::rows(w), rows);
         QCOMPARE(text(w, u"Label4"), QString::number(rows.size()));
         QCOMPARE(edit->text(), boxAfter);
+    }
+
+    // Hostile pastes into the WMID box, under the participant's Russian settings: the box keeps its 15
+    // characters, the button decides, and whatever was asked, nothing reaches the list or web.dat.
+    void hostilePasteChangesNothing_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("askedToAdd"); // the text passes as a number: the add is asked and refused
+        const QString markup = u"<img src=x onerror=alert(1)>"_s.repeated(400);
+        QTest::newRow("10000 letters") << QString(10000, u'w') << QString(15, u'w') << false;
+        QTest::newRow("10000 Cyrillic letters") << QString(10000, u'ж') << QString(15, u'ж') << false;
+        QTest::newRow("10000 digits") << QString(10000, u'7') << QString(15, u'7') << true;
+        QTest::newRow("10000 characters of markup") << markup << markup.left(15) << false;
+        QTest::newRow("markup around digits") << u"<b>12</b>"_s << u"<b>12</b>"_s << false;
+        QTest::newRow("right-to-left mark first") << u"\u200F12345"_s << u"\u200F12345"_s << false;
+        QTest::newRow("right-to-left override inside") << u"123\u202E456"_s << u"123\u202E456"_s << false;
+        QTest::newRow("Arabic letter mark last") << u"12345\u061C"_s << u"12345\u061C"_s << false;
+        QTest::newRow("Cyrillic look-alikes of 300") << u"З00"_s << u"З00"_s << false;
+        QTest::newRow("Arabic-Indic digits") << u"\u0661\u0662\u0663"_s << u"\u0661\u0662\u0663"_s << false;
+        QTest::newRow("full-width digits") << u"\uFF11\uFF12\uFF13"_s << u"\uFF11\uFF12\uFF13"_s << false;
+    }
+    void hostilePasteChangesNothing()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, box);
+        QFETCH(bool, askedToAdd);
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        QTemporaryDir dir;
+        const QString path = Ledger::filePath(dir.path());
+        QVERIFY(writeFile(path, kThree));
+        ScriptedDialogs dialogs;
+        Ledger ledger;
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        auto *edit = part<QLineEdit>(w, u"Text1");
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), box);
+        QTest::mouseClick(part<QPushButton>(w, u"Command1"), Qt::LeftButton);
+        QCOMPARE(asked(dialogs),
+                 askedToAdd ? QStringList{addQuestion(box, 1)} : QStringList{u"Ошибка!!!|Введите WMID участника"_s});
+        QCOMPARE(edit->text(), box);
+        QCOMPARE(::rows(w), QStringList{u"11 (3 уровень)"_s});
+        closeBy(w, u"button"_s);
+        QCOMPARE(readFile(path), kThree);
+        QCOMPARE(dialogs.calls.size(), 1);
     }
 
     void addRefusedWhenTheLedgerIsFull()
