@@ -1,4 +1,5 @@
 #include "app/level_pages.h"
+#include "files.h"
 #include "codec/codec.h"
 #include "shared/ansi_code_page.h"
 
@@ -8,23 +9,6 @@
 #include <QResource>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
 
 class TestLevelPages : public QObject {
     Q_OBJECT
@@ -78,13 +62,13 @@ private slots:
         const QString path = LevelPages::writeIfMissing(dir.path(), 3);
         QCOMPARE(path, dir.filePath(QStringLiteral("Level3.htm")));
         const QByteArray expected = Ansi::encode(LevelPages::Page_Decode(104)) + "\r\n";
-        QCOMPARE(readAll(path), expected);
-        QVERIFY(readAll(path).contains("\xF3\xF0\xEE\xE2\xE5\xED\xFC")); // "уровень" in Windows-1251
+        QCOMPARE(readFile(path), expected);
+        QVERIFY(readFile(path).contains("\xF3\xF0\xEE\xE2\xE5\xED\xFC")); // "уровень" in Windows-1251
 
         // Shown again: an existing file is never rewritten, even when it differs.
-        writeFile(path, "participant's own page");
+        QVERIFY(writeFile(path, "participant's own page"));
         LevelPages::writeIfMissing(dir.path(), 3);
-        QCOMPARE(readAll(path), QByteArray("participant's own page"));
+        QCOMPARE(readFile(path), QByteArray("participant's own page"));
     }
 
     void unwritableFolderIsNoFailure()
@@ -112,9 +96,9 @@ private slots:
         const QStringList kept{QStringLiteral("web.dat"), QStringLiteral("vesko.ini"), QStringLiteral("page.html"),
                                QStringLiteral("Level0.htm.txt"), QStringLiteral("notes.htm.bak")};
         for (const QString &n : doomed + kept)
-            writeFile(d.filePath(n), "x");
+            QVERIFY(writeFile(d.filePath(n), "x"));
         QVERIFY(d.mkpath(QStringLiteral("1")));
-        writeFile(d.filePath(QStringLiteral("1/Level0.htm")), "authoring input");
+        QVERIFY(writeFile(d.filePath(QStringLiteral("1/Level0.htm")), "authoring input"));
         QVERIFY(d.mkdir(QStringLiteral("folder.htm")));
 
         LevelPages::killPageFiles(dir.path());
@@ -136,8 +120,8 @@ private slots:
         QDir d(dir.path());
         QVERIFY(d.mkpath(QStringLiteral("1")));
         const QByteArray page0 = "<h1>\xCD\xE0\xF7\xE0\xEB\xEE</h1>\r\n"; // "Начало" in Windows-1251
-        writeFile(d.filePath(QStringLiteral("1/Level0.htm")), page0);
-        writeFile(d.filePath(QStringLiteral("1/Level4.htm")), QByteArray());
+        QVERIFY(writeFile(d.filePath(QStringLiteral("1/Level0.htm")), page0));
+        QVERIFY(writeFile(d.filePath(QStringLiteral("1/Level4.htm")), QByteArray()));
         // Levels 1 to 3 are missing: skipped.
 
         LevelPages::authorStoredPages(dir.path());
@@ -145,8 +129,8 @@ private slots:
         QByteArray expected;
         for (char b : page0)
             expected.append(char(Swap_Byte(uchar(b), 0)));
-        QCOMPARE(readAll(d.filePath(QStringLiteral("1/Level0.htm.txt"))), expected + "\r\n");
-        QCOMPARE(readAll(d.filePath(QStringLiteral("1/Level4.htm.txt"))), QByteArray("\r\n"));
+        QCOMPARE(readFile(d.filePath(QStringLiteral("1/Level0.htm.txt"))), expected + "\r\n");
+        QCOMPARE(readFile(d.filePath(QStringLiteral("1/Level4.htm.txt"))), QByteArray("\r\n"));
         QVERIFY(!QFileInfo::exists(d.filePath(QStringLiteral("1/Level1.htm.txt"))));
         // What the loader reads back is the page again.
         QCOMPARE(decodeStored(expected), Ansi::decode(page0));

@@ -1,5 +1,6 @@
 #include "app/level_pages.h"
 #include "app/main_window.h"
+#include "files.h"
 #include "shared/ansi_code_page.h"
 #include "shared/clickable_label.h"
 #include "web_test_main.h"
@@ -42,12 +43,6 @@ QString marks(MainWindow &w)
         out.append(m.isEmpty() ? QStringLiteral("-") : m);
     }
     return out.join(u' ');
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString bodyText(QWebEngineView *view)
@@ -93,7 +88,7 @@ private slots:
             QCOMPARE(args.at(0).toString(), dir.filePath(file));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{file});
         const int n = file.mid(5, 1).toInt();
-        QCOMPARE(readAll(dir.filePath(file)), Ansi::encode(LevelPages::Page_Decode(qint16(n + 101))) + "\r\n");
+        QCOMPARE(readFile(dir.filePath(file)), Ansi::encode(LevelPages::Page_Decode(qint16(n + 101))) + "\r\n");
     }
 
     void caption()
@@ -138,7 +133,7 @@ private slots:
         QTest::mouseClick(tab(w, 4), Qt::LeftButton);
         QCOMPARE(marks(w), QStringLiteral("- - B - U"));
         QCOMPARE(shown.size(), 2);
-        QCOMPARE(readAll(dir.filePath(QStringLiteral("Level4.htm"))), QByteArray("mine"));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("Level4.htm"))), QByteArray("mine"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
                  (QStringList{QStringLiteral("Level2.htm"), QStringLiteral("Level4.htm")}));
     }
@@ -154,9 +149,9 @@ private slots:
         MainWindow w(settingsWithLevel(0), dir.path());
         w.load();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("Level0.htm"), QStringLiteral("web.dat")}));
-        QCOMPARE(readAll(dir.filePath(QStringLiteral("web.dat"))), QByteArray("old"));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("web.dat"))), QByteArray("old"));
         QTest::mouseClick(tab(w, 1), Qt::LeftButton);
-        QVERIFY(readAll(dir.filePath(QStringLiteral("Level1.htm"))) != "old");
+        QVERIFY(readFile(dir.filePath(QStringLiteral("Level1.htm"))) != "old");
     }
 
     void browserShowsThePageWithItsCyrillic()
@@ -244,7 +239,7 @@ private slots:
         MainWindow w(settingsWithLevel(0), dir.path());
         w.load();
         w.findChild<QPushButton *>(QStringLiteral("Command6"))->click();
-        QCOMPARE(readAll(dir.filePath(QStringLiteral("1/Level2.htm.txt"))).size(), 8 + 2);
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("1/Level2.htm.txt"))).size(), 8 + 2);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "files.h"
 #include "network/ledger.h"
 #include "network/web_view_window.h"
 #include "network/web_window.h"
@@ -29,18 +30,6 @@ namespace {
 
 const QString kAddTitle = u"Добавление нового участника"_s;
 const QString kSaveFailed = u"Не удалось сохранить список участников в файл web.dat"_s;
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QStringList asked(const ScriptedDialogs &dialogs)
 {

@@ -1,3 +1,4 @@
+#include "files.h"
 #include "network/ledger.h"
 
 #include <QDir>
@@ -15,18 +16,6 @@
 namespace {
 
 constexpr int kKills = 200;
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QByteArray lines(qint64 first, int count)
 {

@@ -1,3 +1,4 @@
+#include "files.h"
 #include "network/ledger.h"
 #include "network/web_window.h"
 #include "recorders.h"
@@ -22,18 +23,6 @@ namespace {
 
 const QString kSaveFailed = u"Не удалось сохранить список участников в файл web.dat"_s;
 const QByteArray kOld = "\"100000000001\",1\r\n\"100000000002\",2\r\n";
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // The immutable attribute (chattr +i): even root can then neither create, rename nor replace anything
 // there, where permissions would not stop him.
