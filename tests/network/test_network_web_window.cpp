@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "files.h"
 #include "network/ledger.h"
 #include "network/web_view_window.h"
@@ -43,23 +44,6 @@ QString addQuestion(const QString &wmid, int level)
 {
     return kAddTitle + u"|Вы действительно хотите добавить участника\r\nс WM идентификатором "_s + wmid + u" на "_s +
            QString::number(level) + u" уровень"_s;
-}
-
-template <typename T> T *part(QWidget &window, const char16_t *name)
-{
-    T *w = window.findChild<T *>(QString::fromUtf16(name));
-    if (!w)
-        qFatal("no control %s", qPrintable(QString::fromUtf16(name)));
-    return w;
-}
-
-QStringList rows(QWidget &w)
-{
-    QStringList out;
-    auto *list = part<QListWidget>(w, u"List1");
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text());
-    return out;
 }
 
 int selectedRow(QWidget &w)

@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "codec/codec.h"
 #include "help/help_window.h"
 #include "network/ledger.h"
@@ -27,14 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <typename T> T *part(QWidget &window, const char16_t *name)
-{
-    T *w = window.findChild<T *>(QString::fromUtf16(name));
-    if (!w)
-        qFatal("no control %s", qPrintable(QString::fromUtf16(name)));
-    return w;
-}
 
 // Every text a window shows: its title, labels, boxes and buttons.
 QStringList shownTexts(QWidget &window)

@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "files.h"
 #include "network/ledger.h"
 #include "network/web_window.h"
@@ -58,23 +59,6 @@ private:
     QString m_path;
     bool m_on;
 };
-
-template <typename T> T *part(QWidget &window, const char16_t *name)
-{
-    T *w = window.findChild<T *>(QString::fromUtf16(name));
-    if (!w)
-        qFatal("no control %s", qPrintable(QString::fromUtf16(name)));
-    return w;
-}
-
-QStringList rows(QWidget &w)
-{
-    QStringList out;
-    auto *list = part<QListWidget>(w, u"List1");
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text());
-    return out;
-}
 
 } // namespace
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+// A control of a window by its name; a missing one ends the test at once, naming it.
+template <typename T> T *part(QWidget &window, const char16_t *name)
+{
+    T *w = window.findChild<T *>(QString::fromUtf16(name));
+    if (!w)
+        qFatal("no control %s", qPrintable(QString::fromUtf16(name)));
+    return w;
+}
+
+// The rows "Моя сеть" lists, as the participant reads them.
+inline QStringList rows(QWidget &window)
+{
+    QStringList out;
+    auto *list = part<QListWidget>(window, u"List1");
+    for (int i = 0; i < list->count(); ++i)
+        out.append(list->item(i)->text());
+    return out;
+}
