@@ -8,6 +8,7 @@
 #include "help/help_window.h"
 #include "network/web_window.h"
 #include "pages/new_page_window.h"
+#include "shared/levels.h"
 #include "shared/look.h"
 
 #include <QCloseEvent>
@@ -38,16 +39,13 @@ MainWindow::MainWindow(const Settings &settings, const QString &programFolder, s
 
     m_tabs = {m_ui->Level_0, m_ui->Level_1, m_ui->Level_2, m_ui->Level_3, m_ui->Level_4};
     for (int i = 0; i < 5; ++i) {
+        m_tabs[i]->setText(Levels::tabText(i));
         m_tabs[i]->setFont(Look::defaultFont());
         m_tabs[i]->setCursor(Look::handCursor());
         connect(m_tabs[i], &ClickableLabel::clicked, this, [this, i] { Level_Click(i); });
     }
     m_ui->Label2->setFont(Look::boldFont());
-    m_ui->Label_update->setFont(Look::boldFont());
-    m_ui->Label_update->setCursor(Look::handCursor());
-    QPalette blue = m_ui->Label_update->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    m_ui->Label_update->setPalette(blue);
+    Look::makeLink(m_ui->Label_update, true);
 
     m_webBrowser = new QWebEngineView(this);
     m_webBrowser->setObjectName(QStringLiteral("WebBrowser"));
