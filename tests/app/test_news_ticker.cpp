@@ -32,6 +32,20 @@ ClickableLabel *newsLabel(MainWindow &w)
     return w.findChild<ClickableLabel *>(QStringLiteral("Label_update"));
 }
 
+// The main window started against a site in a folder of its own, as the program starts it.
+struct StartedWindow {
+    QTemporaryDir dir;
+    MainWindow w;
+    QSignalSpy done; // the fetch has ended
+
+    explicit StartedWindow(const QString &base, std::chrono::milliseconds limit = 20s)
+        : w(siteSettings(base), dir.path(), limit), done(w.news(), &NewsTicker::finished)
+    {
+        w.load();
+        w.show();
+    }
+};
+
 // A port that nobody listens on.
 quint16 closedPort()
 {
@@ -89,11 +103,9 @@ private slots:
         QCOMPARE(parsed.text, label);
         QCOMPARE(parsed.link, link);
 
-        QTemporaryDir dir;
-        MainWindow w(siteSettings(site.base()), dir.path(), 20s);
-        QSignalSpy done(w.news(), &NewsTicker::finished);
-        w.load();
-        w.show();
+        StartedWindow started(site.base());
+        MainWindow &w = started.w;
+        QSignalSpy &done = started.done;
         QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 25000);
         QCOMPARE(newsLabel(w)->text(), label);
         QCOMPARE(newsLabel(w)->textFormat(), Qt::PlainText);
@@ -140,15 +152,13 @@ private slots:
         site.setReply("/news.txt", reply);
         if (link == u"@")
             link = site.base();
-        QTemporaryDir dir;
-        MainWindow w(siteSettings(site.base()), dir.path(), 20s);
-        QSignalSpy done(w.news(), &NewsTicker::finished);
-        w.load();
-        w.show();
+        StartedWindow started(site.base());
+        MainWindow &w = started.w;
+        QSignalSpy &done = started.done;
         QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 25000);
         QCOMPARE(newsLabel(w)->text(), label);
         QCOMPARE(w.news()->newsLink(), link);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Level1.htm")});
+        QCOMPARE(QDir(started.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Level1.htm")});
     }
 
     void loadingThenShownAndTheLinkOnClick()
@@ -156,11 +166,9 @@ private slots:
         RecordingShell shell;
         HttpTestServer site;
         site.setReply("/news.txt", {QByteArray("okСайт обновлён;https://zarnet.example/news?id=7")});
-        QTemporaryDir dir;
-        MainWindow w(siteSettings(site.base()), dir.path(), 20s);
-        QSignalSpy done(w.news(), &NewsTicker::finished);
-        w.load();
-        w.show();
+        StartedWindow started(site.base());
+        MainWindow &w = started.w;
+        QSignalSpy &done = started.done;
         QCOMPARE(newsLabel(w)->text(), QString());
         QCOMPARE(newsLabel(w)->toolTip(), QStringLiteral("Перейти"));
 
@@ -186,11 +194,9 @@ private slots:
         RecordingShell shell;
         HttpTestServer site;
         site.setReply("/news.txt", {body});
-        QTemporaryDir dir;
-        MainWindow w(siteSettings(site.base()), dir.path(), 20s);
-        QSignalSpy done(w.news(), &NewsTicker::finished);
-        w.load();
-        w.show();
+        StartedWindow started(site.base());
+        MainWindow &w = started.w;
+        QSignalSpy &done = started.done;
         QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 25000);
         QTest::mouseClick(newsLabel(w), Qt::LeftButton);
         QCOMPARE(shell.opened, QStringList());
@@ -200,11 +206,9 @@ private slots:
     {
         RecordingShell shell;
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
-        QTemporaryDir dir;
-        MainWindow w(siteSettings(base), dir.path(), 20s);
-        QSignalSpy done(w.news(), &NewsTicker::finished);
-        w.load();
-        w.show();
+        StartedWindow started(base);
+        MainWindow &w = started.w;
+        QSignalSpy &done = started.done;
         QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 25000);
         QCOMPARE(newsLabel(w)->text(), News::failureText());
         QTest::mouseClick(newsLabel(w), Qt::LeftButton);
@@ -215,11 +219,9 @@ private slots:
     {
         HttpTestServer site;
         site.setReply("/news.txt", {QByteArray(), {}, 200, true});
-        QTemporaryDir dir;
-        MainWindow w(siteSettings(site.base()), dir.path(), 3500ms);
-        QSignalSpy done(w.news(), &NewsTicker::finished);
-        w.load();
-        w.show();
+        StartedWindow started(site.base(), 3500ms);
+        MainWindow &w = started.w;
+        QSignalSpy &done = started.done;
 
         // During the wait (this runs nested in it): a tab click runs to its end.
         struct Seen {
@@ -238,7 +240,7 @@ private slots:
             seen.clicked = true;
             QTest::mouseClick(w.findChild<ClickableLabel *>(QStringLiteral("Level_3")), Qt::LeftButton);
             seen.selected = w.Selected_Level();
-            seen.pageWritten = QFileInfo::exists(dir.filePath(QStringLiteral("Level3.htm")));
+            seen.pageWritten = QFileInfo::exists(started.dir.filePath(QStringLiteral("Level3.htm")));
             seen.label = newsLabel(w)->text();
             seen.stillWaiting = w.news()->isWaiting();
         });
