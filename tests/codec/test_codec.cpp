@@ -20,6 +20,33 @@ private slots:
         QCOMPARE(seen.size(), 256);
     }
 
+    // The substitution is a contract: the project site reads the s= parameter with its own copy and the
+    // stored level pages were made with it. Every code page byte in order, as the site expects to read it.
+    void substitutionIsTheOneTheSiteReads()
+    {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        const QString expected = QStringLiteral("A38E07FA8DC46227FC01BE34E0BDDF134C9285724B6AD1AC9EF54265190BF0EB"
+                                                "FDE9176EB3DE90CC7A89513CEFBA3B2CB239F86FB74D4EE14A5B6D5CF4B51E6B"
+                                                "6429331CA9D90C96C541683611007EA89166D6F28646185EB12AA20697ECBFE4"
+                                                "E6AA3847CA50557B61D88F53B416D7CDE29463AF8831C77915DC67E8A4129981"
+                                                "6084BB082DFE70DAF3B940593003AB352B20730580EDEAC20ED08B936C22782E"
+                                                "25C3F7828CF6FFCF9B321B7714F1A17F2F529F8AD5BCE537744954CBE3DD1F58"
+                                                "435FCE95103AB8A7E79D4502C6AD1A4FAED32187A00A9C3FD2DB487C280D830F"
+                                                "5DFB262304B698A69A0956A5C1713DC92476EED4C0B07DF93E5A5769C81D4475");
+        QCOMPARE(Hex_Code(Ansi::decode(all)), expected);
+    }
+
+    // A short page in its stored form, byte for byte, both ways.
+    void storedFormOfAShortPage()
+    {
+        const QString page = QStringLiteral("<p>Начало: 0.01 WMZ</p>");
+        const QByteArray stored("\xf4\xe2\x1e\xad\x5d\xf9\x5d\xa5\x3d\x6d\xfd\xb2\x3b\xb2\x39\xfd\x5e\x00\xa2\xf4\x2c\xe2\x1e", 23);
+        QCOMPARE(Ansi::encode(Text_Code(page)), stored);
+        QCOMPARE(decodeStored(stored), page);
+    }
+
     void swapByteOutsideTheTable_data()
     {
         QTest::addColumn<int>("value");

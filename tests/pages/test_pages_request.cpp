@@ -102,6 +102,21 @@ private slots:
             QCOMPARE(requestParameter(out.address, kBase + path).size(), qsizetype(hexDigits));
     }
 
+    // The two addresses exactly as the project site receives them, for a fixed purse, name and credential
+    // with the built-in keys.
+    void addressesTheSiteReceives()
+    {
+        const Settings s = siteSettings(QStringLiteral("0A1B2C3D"));
+        QCOMPARE(PageRequest::createPage(s, u"Z123456789012").address,
+                 QStringLiteral("https://zarnet.example/new_page_prog.php?s="
+                                "D7CD53C7D7B7CDB46339CA614A676F5B5316B2E2AF6F394AE16FE2E2B7CA94616DA2"
+                                "39F86FB74D4EE14A5BB239F86DB2293933F81C6FA9"));
+        QCOMPARE(PageRequest::renamePage(s, u"Vesko7").address,
+                 QStringLiteral("https://zarnet.example/rename_page.php?s="
+                                "B24DAF3147798F5B161561B416555B6194538FF8D7CA39AA67CAC7674D676D1850AF"
+                                "53CDE16DB2293933F81C6FA9"));
+    }
+
     // Pasted purses: the twelve characters are tested as a number in the participant's locale.
     void purseNumberFollowsLocale_data()
     {

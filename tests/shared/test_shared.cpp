@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +26,19 @@ private slots:
         QCOMPARE(text.size(), 256);
         QCOMPARE(Ansi::encode(text), all);
         QCOMPARE(QSet<QChar>(text.begin(), text.end()).size(), 256);
+    }
+
+    // The table against the system's own Windows-1251 (ICU); 0x98, which the code page leaves unassigned,
+    // is the one byte where the program keeps a character of its own.
+    void codePageIsWindows1251()
+    {
+        QStringDecoder icu("windows-1251");
+        QVERIFY(icu.isValid());
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString expected = b == 0x98 ? QString(QChar(0x98)) : icu(QByteArrayView(&byte, 1));
+            QCOMPARE(Ansi::decode(QByteArrayView(&byte, 1)), expected);
+        }
     }
 
     void codePageKnownCharacters_data()
