@@ -102,8 +102,10 @@ private slots:
         QCOMPARE(w.minimumSize(), w.maximumSize()); // locked
         QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        w.show();
+        QVERIFY(w.isVisible());
         for (const char *name : {"Command5", "Command4", "Command3"})
-            QVERIFY(w.findChild<QPushButton *>(QLatin1String(name))->isVisible() || !w.isVisible());
+            QVERIFY(w.findChild<QPushButton *>(QLatin1String(name))->isVisible());
         QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("Command5"))->text(), QStringLiteral("Моя сеть"));
         QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("Command4"))->text(), QStringLiteral("Управление страничкой"));
         QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("Command3"))->text(), QStringLiteral("Помощь"));
