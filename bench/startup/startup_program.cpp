@@ -34,7 +34,7 @@ int main(int argc, char **argv)
         QTimer::singleShot(1500, [&] { start = cpuMs(); });
         QTimer::singleShot(1500 + idleSeconds * 1000, [&] {
             std::printf("idle_cpu_ms=%.1f\n", cpuMs() - start);
-            window->news()->abandon();
+            window->close();
             QCoreApplication::quit();
         });
     } else {

@@ -10,11 +10,13 @@
 #include "pages/new_page_window.h"
 #include "shared/levels.h"
 #include "shared/look.h"
+#include "shared/open_link.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -65,10 +67,14 @@ MainWindow::MainWindow(const Settings &settings, const QString &programFolder, s
         m_ui->Label_update->setFont(f);
     });
 
-    m_timerUpdate.setObjectName(QStringLiteral("Timer_Update"));
-    m_timerUpdate.setInterval(1000);
-    m_news = new NewsTicker(m_ui->Label_update, &m_timerUpdate, m_settings.siteBase, newsLimit, this);
-    m_timerUpdate.start();
+    connect(m_ui->Label_update, &ClickableLabel::clicked, this, [this] { Open_Link(m_newsLink); });
+
+    m_news = new NewsTicker(m_settings.siteBase, newsLimit, this);
+    m_timerUpdate = new QTimer(this);
+    m_timerUpdate->setObjectName(QStringLiteral("Timer_Update"));
+    m_timerUpdate->setInterval(1000);
+    connect(m_timerUpdate, &QTimer::timeout, this, &MainWindow::Timer_Update_Timer);
+    m_timerUpdate->start();
 }
 
 MainWindow::~MainWindow() = default;
@@ -146,8 +152,24 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
 }
 
+// The news fetch, once per run; the ticks that come while it waits start nothing.
+void MainWindow::Timer_Update_Timer()
+{
+    if (m_news->isWaiting())
+        return;
+    m_ui->Label_update->setText(QStringLiteral("Загрузка..."));
+    const std::optional<News> news = m_news->fetch();
+    if (!news)
+        return; // the window is closing
+    m_ui->Label_update->setText(news->text);
+    m_newsLink = news->link;
+    m_timerUpdate->stop();
+    emit newsShown();
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    m_timerUpdate->stop();
     m_news->abandon(); // a fetch still waiting must not bring the window back
     QWidget::closeEvent(event);
 }

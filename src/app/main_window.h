@@ -3,7 +3,6 @@
 #include "network/ledger.h"
 #include "shared/settings.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -12,6 +11,7 @@
 
 class ClickableLabel;
 class NewsTicker;
+class QTimer;
 class QWebEngineView;
 
 namespace Ui {
@@ -41,16 +41,21 @@ public:
     int Selected_Level() const { return m_selectedLevel; }
     QWebEngineView *webBrowser() const { return m_webBrowser; }
     NewsTicker *news() const { return m_news; }
+    // What a click on the news line opens: empty until the fetch has ended.
+    const QString &newsLink() const { return m_newsLink; }
 
 signals:
     // Each time the browser is asked to show a page file.
     void pageShown(const QString &path);
+    // The news fetch has ended and the news line shows its result.
+    void newsShown();
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void Timer_Update_Timer();
     void openMyNetwork();
     void openPageManagement();
     void openHelp();
@@ -59,8 +64,9 @@ private:
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::array<ClickableLabel *, 5> m_tabs{};
     QWebEngineView *m_webBrowser = nullptr;
-    QTimer m_timerUpdate;
+    QTimer *m_timerUpdate = nullptr;
     NewsTicker *m_news = nullptr;
+    QString m_newsLink;
 
     Settings m_settings;
     QString m_folder;

@@ -28,7 +28,7 @@ int main(int argc, char **argv)
     {
         MainWindow w(s, dir.path());
         QSignalSpy loaded(w.webBrowser(), &QWebEngineView::loadFinished);
-        QSignalSpy news(w.news(), &NewsTicker::finished);
+        QSignalSpy news(&w, &MainWindow::newsShown);
         w.start();
         loaded.wait(20000);
         if (news.isEmpty())

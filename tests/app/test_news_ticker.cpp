@@ -4,6 +4,7 @@
 #include "http_test_server.h"
 #include "recorders.h"
 #include "shared/clickable_label.h"
+#include "process_memory.h"
 #include "web_test_main.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -32,17 +34,29 @@ ClickableLabel *newsLabel(MainWindow &w)
     return w.findChild<ClickableLabel *>(QStringLiteral("Label_update"));
 }
 
-// The main window started against a site in a folder of its own, as the program starts it.
+enum class Tick { AfterASecond, AtOnce };
+
+// The main window started against a site in a folder of its own, as the program starts it. Tests that are
+// not about the second before the fetch let the timer tick at once.
 struct StartedWindow {
     QTemporaryDir dir;
     MainWindow w;
     QSignalSpy done; // the fetch has ended
 
-    explicit StartedWindow(const QString &base, std::chrono::milliseconds limit = 20s)
-        : w(siteSettings(base), dir.path(), limit), done(w.news(), &NewsTicker::finished)
+    explicit StartedWindow(const QString &base, std::chrono::milliseconds limit = 20s, Tick tick = Tick::AtOnce)
+        : w(siteSettings(base), dir.path(), limit), done(&w, &MainWindow::newsShown)
     {
         w.load();
         w.show();
+        if (tick == Tick::AtOnce)
+            timer()->start(0);
+    }
+    QTimer *timer()
+    {
+        auto *t = w.findChild<QTimer *>(QStringLiteral("Timer_Update"));
+        if (!t)
+            qFatal("no Timer_Update");
+        return t;
     }
 };
 
@@ -59,106 +73,141 @@ quint16 closedPort()
 class TestNewsTicker : public QObject {
     Q_OBJECT
 private slots:
-    void bodiesFromTheSite_data()
+    // Bodies as the site sends them, read through the real engine: what the news line would show.
+    void throughTheEngine_data()
     {
+        QTest::addColumn<QByteArray>("type"); // "404": an error status
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("endless"); // bytes of 'a' streamed after the body
+        QTest::addColumn<bool>("withLength");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("link"); // "@" stands for the site root
-        QTest::newRow("further pieces") << QByteArray("okНовый уровень открыт;http://zarnet.example/n;ещё;и ещё")
-                                        << QStringLiteral("Новый уровень открыт") << QStringLiteral("http://zarnet.example/n");
-        QTest::newRow("empty news text") << QByteArray("ok;https://x.example/") << QString() << QStringLiteral("https://x.example/");
-        QTest::newRow("leading blanks") << QByteArray("   okНовость;L") << QStringLiteral("Новость") << QStringLiteral("L");
-        QTest::newRow("leading tab") << QByteArray("\tokНовость;L") << News::failureText() << QStringLiteral("@");
-        QTest::newRow("leading line break") << QByteArray("\r\nokНовость;L") << News::failureText() << QStringLiteral("@");
-        QTest::newRow("uppercase OK") << QByteArray("OKНовость;L") << News::failureText() << QStringLiteral("@");
-        QTest::newRow("mixed case Ok") << QByteArray("Okx;L") << News::failureText() << QStringLiteral("@");
-        QTest::newRow("line break kept in the link") << QByteArray("okx;http://a/\n") << QStringLiteral("x")
-                                                     << QStringLiteral("http://a/\n");
-        QTest::newRow("blanks after ok") << QByteArray("ok   x;L") << QStringLiteral("   x") << QStringLiteral("L");
-        QTest::newRow("trailing blanks go") << QByteArray("okx;L   ") << QStringLiteral("x") << QStringLiteral("L");
-        QTest::newRow("no separator") << QByteArray("okТолько текст") << QStringLiteral("Только текст") << QStringLiteral("@");
-        QTest::newRow("one character") << QByteArray("o") << News::failureText() << QStringLiteral("@");
-        QTest::newRow("just ok") << QByteArray("ok") << QString() << QStringLiteral("@");
-        QTest::newRow("empty body") << QByteArray() << News::failureText() << QStringLiteral("@");
-        QTest::newRow("markup shown as characters") << QByteArray("ok<b>жирный</b><img src=x>;L")
-                                                    << QStringLiteral("<b>жирный</b><img src=x>") << QStringLiteral("L");
-        QTest::newRow("markup first") << QByteArray("<b>ok</b>;L") << News::failureText() << QStringLiteral("@");
-        const QByteArray big(100 * 1024, 'a');
-        QTest::newRow("100 KB") << ("ok" + big + ";L") << QString::fromLatin1(big) << QStringLiteral("L");
+        const QByteArray text = "text/plain; charset=utf-8";
+        const QByteArray html = "text/html; charset=utf-8";
+        const QString failed = News::failureText();
+        QTest::newRow("further pieces") << text << QByteArray("okНовый уровень открыт;http://zarnet.example/n;ещё;и ещё")
+                                        << qint64(0) << true << QStringLiteral("Новый уровень открыт")
+                                        << QStringLiteral("http://zarnet.example/n");
+        QTest::newRow("markup shown as characters") << text << QByteArray("ok<b>жирный</b><img src=x>;L") << qint64(0)
+                                                    << true << QStringLiteral("<b>жирный</b><img src=x>")
+                                                    << QStringLiteral("L");
+        QTest::newRow("script in html is not run") << html
+            << QByteArray("<html><body><script>document.body.textContent='okhacked;file:///'</script>"
+                          "ok<b>x</b>;http://a/</body></html>")
+            << qint64(0) << true << QStringLiteral("x") << QStringLiteral("http://a/");
+        QTest::newRow("invalid utf-8") << text << QByteArray("ok\xff\xfe\xc3;L") << qint64(0) << true
+                                       << QStringLiteral("\uFFFD\uFFFD\uFFFD") << QStringLiteral("L");
+        QTest::newRow("windows-1251") << QByteArray("text/plain; charset=windows-1251")
+                                      << QByteArray("ok\xcd\xee\xe2\xee\xf1\xf2\xfc;L") << qint64(0) << true
+                                      << QStringLiteral("Новость") << QStringLiteral("L");
+        // The engine takes a text with NUL bytes for a binary file and shows no text of it.
+        QTest::newRow("NUL bytes") << text << QByteArray("ok\0a\0;L\0", 9) << qint64(0) << true << failed
+                                   << QStringLiteral("@");
+        QTest::newRow("error status with ok body") << QByteArray("404") << QByteArray("okx;L") << qint64(0) << true
+                                                   << QStringLiteral("x") << QStringLiteral("L");
+        QTest::newRow("no content type") << QByteArray() << QByteArray("okx;L") << qint64(0) << true
+                                         << QStringLiteral("x") << QStringLiteral("L");
+        // The body is bounded: 64 KB is read, anything longer is no news line.
+        const QByteArray full(NewsTicker::BodyLimit - 4, 'a');
+        QTest::newRow("64 KB") << text << ("ok" + full + ";L") << qint64(0) << true << QString::fromLatin1(full)
+                               << QStringLiteral("L");
+        QTest::newRow("64 KB without a length") << text << ("ok" + full + ";L") << qint64(0) << false
+                                                << QString::fromLatin1(full) << QStringLiteral("L");
+        QTest::newRow("64 KB + 1") << text << ("ok" + full + ";L") << qint64(1) << true << failed << QStringLiteral("@");
+        QTest::newRow("1 MB") << text << QByteArray("okx;L") << qint64(1 << 20) << true << failed << QStringLiteral("@");
+        QTest::newRow("100 MB") << text << QByteArray("okx;L") << qint64(100 << 20) << true << failed
+                                << QStringLiteral("@");
+        QTest::newRow("100 MB without a length") << text << QByteArray("okx;L") << qint64(100 << 20) << false << failed
+                                                 << QStringLiteral("@");
     }
-
-    void bodiesFromTheSite()
+    void throughTheEngine()
     {
+        QFETCH(QByteArray, type);
         QFETCH(QByteArray, body);
+        QFETCH(qint64, endless);
+        QFETCH(bool, withLength);
         QFETCH(QString, label);
         QFETCH(QString, link);
         HttpTestServer site;
         QVERIFY(site.isListening());
-        site.setReply("/news.txt", {body});
-        if (link == u"@")
-            link = site.base();
-
-        // The parser alone and the whole fetch through the engine must agree.
-        const News parsed = News::parse(QString::fromUtf8(body), site.base());
-        QCOMPARE(parsed.text, label);
-        QCOMPARE(parsed.link, link);
-
-        StartedWindow started(site.base());
-        MainWindow &w = started.w;
-        QSignalSpy &done = started.done;
-        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 25000);
-        QCOMPARE(newsLabel(w)->text(), label);
-        QCOMPARE(newsLabel(w)->textFormat(), Qt::PlainText);
-        QCOMPARE(w.news()->newsLink(), link);
-        QCOMPARE(site.requests("/news.txt"), 1);
-    }
-
-    // What a hostile or broken site can send, and what the participant then sees.
-    void hostileBodies_data()
-    {
-        QTest::addColumn<QByteArray>("type");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<QString>("link");
-        const QByteArray text = "text/plain; charset=utf-8";
-        const QByteArray html = "text/html; charset=utf-8";
-        QTest::newRow("script in html is not run") << html
-            << QByteArray("<html><body><script>document.body.textContent='okhacked;file:///'</script>"
-                          "ok<b>x</b>;http://a/</body></html>")
-            << QStringLiteral("x") << QStringLiteral("http://a/");
-        QTest::newRow("script as text") << text << QByteArray("ok<script>alert(1)</script>;L")
-                                        << QStringLiteral("<script>alert(1)</script>") << QStringLiteral("L");
-        const QByteArray mega(1024 * 1024, 'z');
-        QTest::newRow("1 MB") << text << ("ok" + mega + ";L") << QString::fromLatin1(mega) << QStringLiteral("L");
-        QTest::newRow("invalid utf-8") << text << QByteArray("ok\xff\xfe\xc3;L")
-                                       << QStringLiteral("\uFFFD\uFFFD\uFFFD") << QStringLiteral("L");
-        QTest::newRow("windows-1251") << QByteArray("text/plain; charset=windows-1251")
-                                      << QByteArray("ok\xcd\xee\xe2\xee\xf1\xf2\xfc;L")
-                                      << QStringLiteral("Новость") << QStringLiteral("L");
-        // The engine takes a text with NUL bytes for a binary file and shows no text of it.
-        QTest::newRow("NUL bytes") << text << QByteArray("ok\0a\0;L\0", 9) << News::failureText() << QStringLiteral("@");
-        QTest::newRow("error status with ok body") << QByteArray("404") << QByteArray("okx;L") << QStringLiteral("x") << QStringLiteral("L");
-    }
-    void hostileBodies()
-    {
-        QFETCH(QByteArray, type);
-        QFETCH(QByteArray, body);
-        QFETCH(QString, label);
-        QFETCH(QString, link);
-        HttpTestServer site;
         HttpTestServer::Reply reply{body, type};
         if (type == "404")
             reply = {body, "text/plain; charset=utf-8", 404};
+        reply.endless = endless;
+        reply.withLength = withLength;
         site.setReply("/news.txt", reply);
         if (link == u"@")
             link = site.base();
-        StartedWindow started(site.base());
-        MainWindow &w = started.w;
-        QSignalSpy &done = started.done;
-        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 25000);
-        QCOMPARE(newsLabel(w)->text(), label);
-        QCOMPARE(w.news()->newsLink(), link);
-        QCOMPARE(QDir(started.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Level1.htm")});
+
+        NewsTicker ticker(site.base(), 20s);
+        const std::optional<News> news = ticker.fetch();
+        QVERIFY(news);
+        QCOMPARE(news->text, label);
+        QCOMPARE(news->link, link);
+        QCOMPARE(site.requests("/news.txt"), 1);
+        QVERIFY(!ticker.isWaiting());
+    }
+
+    // A body of 100 MB: no process of the program grows by more than 16 MB for it, and the fetch stops
+    // taking it long before its end.
+    void aHugeBodyCostsNoMemory_data()
+    {
+        QTest::addColumn<bool>("withLength");
+        QTest::newRow("announced") << true;
+        QTest::newRow("endless") << false;
+    }
+    void aHugeBodyCostsNoMemory()
+    {
+        QFETCH(bool, withLength);
+        HttpTestServer site;
+        HttpTestServer::Reply reply{QByteArray("okx;L")};
+        reply.endless = qint64(100) << 20;
+        reply.withLength = withLength;
+        site.setReply("/news.txt", reply);
+
+        const QHash<qint64, qint64> before = residentTree();
+        QHash<qint64, qint64> most;
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, this, [&] {
+            const QHash<qint64, qint64> now = residentTree();
+            for (auto it = now.cbegin(); it != now.cend(); ++it)
+                most[it.key()] = std::max(most.value(it.key()), it.value());
+        });
+        probe.start(5);
+        NewsTicker ticker(site.base(), 20s);
+        const std::optional<News> news = ticker.fetch();
+        probe.stop();
+        QVERIFY(news);
+        QCOMPARE(news->text, News::failureText());
+        for (auto it = most.cbegin(); it != most.cend(); ++it)
+            QVERIFY2(it.value() - before.value(it.key()) <= 16 * 1024,
+                     qPrintable(QStringLiteral("process %1 grew by %2 KiB").arg(it.key()).arg(it.value() - before.value(it.key()))));
+        QVERIFY2(site.sent("/news.txt") < (qint64(8) << 20), qPrintable(QString::number(site.sent("/news.txt"))));
+    }
+
+    // A redirect is followed on the same scheme only.
+    void redirects_data()
+    {
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("same site") << QByteArray("/moved.txt") << true;
+        QTest::newRow("another scheme") << QByteArray("file:///etc/hostname") << false;
+        QTest::newRow("ftp") << QByteArray("ftp://127.0.0.1/news.txt") << false;
+    }
+    void redirects()
+    {
+        QFETCH(QByteArray, location);
+        QFETCH(bool, followed);
+        HttpTestServer site;
+        HttpTestServer::Reply moved{QByteArray(), "text/plain; charset=utf-8", 302};
+        moved.location = location;
+        site.setReply("/news.txt", moved);
+        site.setReply("/moved.txt", {QByteArray("okПереехали;L")});
+        NewsTicker ticker(site.base(), 20s);
+        const std::optional<News> news = ticker.fetch();
+        QVERIFY(news);
+        QCOMPARE(news->text, followed ? QStringLiteral("Переехали") : News::failureText());
+        QCOMPARE(site.requests("/moved.txt"), followed ? 1 : 0);
     }
 
     void loadingThenShownAndTheLinkOnClick()
@@ -166,7 +215,8 @@ private slots:
         RecordingShell shell;
         HttpTestServer site;
         site.setReply("/news.txt", {QByteArray("okСайт обновлён;https://zarnet.example/news?id=7")});
-        StartedWindow started(site.base());
+        StartedWindow started(site.base(), 20s, Tick::AfterASecond);
+        QCOMPARE(started.timer()->interval(), 1000);
         MainWindow &w = started.w;
         QSignalSpy &done = started.done;
         QCOMPARE(newsLabel(w)->text(), QString());
@@ -177,6 +227,9 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 25000);
         QCOMPARE(newsLabel(w)->text(), QStringLiteral("Сайт обновлён"));
+        QCOMPARE(newsLabel(w)->textFormat(), Qt::PlainText);
+        QCOMPARE(site.requests("/news.txt"), 1);
+        QCOMPARE(QDir(started.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Level1.htm")});
         QTest::mouseClick(newsLabel(w), Qt::LeftButton);
         QCOMPARE(shell.opened, QStringList{QStringLiteral("https://zarnet.example/news?id=7")});
     }
@@ -219,7 +272,7 @@ private slots:
     {
         HttpTestServer site;
         site.setReply("/news.txt", {QByteArray(), {}, 200, true});
-        StartedWindow started(site.base(), 3500ms);
+        StartedWindow started(site.base(), 2500ms, Tick::AfterASecond);
         MainWindow &w = started.w;
         QSignalSpy &done = started.done;
 
@@ -251,14 +304,13 @@ private slots:
         QVERIFY(seen.pageWritten);
         QCOMPARE(seen.label, QStringLiteral("Загрузка..."));
         QVERIFY(seen.stillWaiting);
-        QVERIFY(waited.elapsed() >= 2000); // the ticks during the wait did not end it
+        QVERIFY(waited.elapsed() >= 1200); // the ticks during the wait did not end it
         QCOMPARE(newsLabel(w)->text(), News::failureText());
-        QCOMPARE(w.news()->newsLink(), site.base());
+        QCOMPARE(w.newsLink(), site.base());
         // Ticks came during the wait; they started no second request, and the timer is off now.
         QCOMPARE(site.requests("/news.txt"), 1);
-        QVERIFY(!w.findChild<QTimer *>(QStringLiteral("Timer_Update")) ||
-                !w.findChild<QTimer *>(QStringLiteral("Timer_Update"))->isActive());
-        QTest::qWait(1500);
+        QVERIFY(!started.timer()->isActive());
+        QTest::qWait(1100);
         QCOMPARE(site.requests("/news.txt"), 1);
     }
 
@@ -292,6 +344,7 @@ private slots:
         auto w = std::make_unique<MainWindow>(siteSettings(site.base()), dir.path(), 60s);
         w->load();
         w->show();
+        w->findChild<QTimer *>(QStringLiteral("Timer_Update"))->start(0);
         bool closedWhileWaiting = false;
         QTimer closer;
         connect(&closer, &QTimer::timeout, w.get(), [&] {

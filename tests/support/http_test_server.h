@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <memory>
 
 // A small HTTP server on 127.0.0.1 for the tests: fixed replies per path, or no answer at all.
@@ -18,7 +19,10 @@ public:
         QByteArray body;
         QByteArray contentType = "text/plain; charset=utf-8";
         int status = 200;
-        bool silent = false; // accept the connection and never answer
+        bool silent = false;      // accept the connection and never answer
+        qint64 endless = 0;       // after the body, this many more bytes of 'a', sent as the client takes them
+        bool withLength = true;   // false: no Content-Length, the body ends when the connection closes
+        QByteArray location = {}; // the Location header of a redirect
     };
 
     HttpTestServer()
@@ -42,6 +46,8 @@ public:
 
     void setReply(const QByteArray &path, const Reply &reply) { m_replies.insert(path, reply); }
     int requests(const QByteArray &path) const { return m_requests.value(path); }
+    // Bytes of body sent for the path so far.
+    qint64 sent(const QByteArray &path) const { return m_sent.value(path); }
 
 private:
     void serve(QTcpSocket *socket)
@@ -56,20 +62,50 @@ private:
             buffer->clear();
             const QByteArray path = line.size() > 1 ? line.at(1) : QByteArray("/");
             m_requests[path] += 1;
-            const Reply reply = m_replies.value(path, Reply{"not found", "text/plain; charset=utf-8", 404, false});
+            const Reply reply = m_replies.value(path, Reply{"not found", "text/plain; charset=utf-8", 404});
             if (reply.silent)
                 return;
-            QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: " +
-                              reply.contentType + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
-                              "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n";
+            QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
+            if (!reply.contentType.isEmpty())
+                head += "Content-Type: " + reply.contentType + "\r\n";
+            if (reply.withLength)
+                head += "Content-Length: " + QByteArray::number(reply.body.size() + reply.endless) + "\r\n";
+            if (!reply.location.isEmpty())
+                head += "Location: " + reply.location + "\r\n";
+            head += "Connection: close\r\nCache-Control: no-store\r\n\r\n";
             socket->write(head + reply.body);
-            socket->disconnectFromHost();
+            m_sent[path] += reply.body.size();
+            if (reply.endless > 0)
+                stream(socket, path, reply.endless);
+            else
+                socket->disconnectFromHost();
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+    // Sends the endless part a piece at a time, only as fast as the client reads it, so that the test's
+    // own memory stays small.
+    void stream(QTcpSocket *socket, const QByteArray &path, qint64 total)
+    {
+        auto left = std::make_shared<qint64>(total);
+        auto more = [this, socket, path, left] {
+            static const QByteArray piece(64 * 1024, 'a');
+            while (*left > 0 && socket->bytesToWrite() < 4 * piece.size()) {
+                const qint64 n = std::min<qint64>(*left, piece.size());
+                socket->write(piece.constData(), n);
+                *left -= n;
+                m_sent[path] += n;
+            }
+            if (*left == 0)
+                socket->disconnectFromHost();
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
     }
 
     QTcpServer m_server;
     QHash<QByteArray, Reply> m_replies;
     QHash<QByteArray, int> m_requests;
+    QHash<QByteArray, qint64> m_sent;
     QList<QPointer<QTcpSocket>> m_held;
 };
