@@ -2,13 +2,13 @@
 
 #include "codec/codec.h"
 #include "shared/ansi_code_page.h"
+#include "shared/atomic_write.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QResource>
-#include <QSaveFile>
 
 namespace LevelPages {
 
@@ -16,18 +16,12 @@ namespace {
 
 constexpr qsizetype kTrailer = 6;
 
+// The pages are no secret: the web engine and the participant read them as any page.
 bool writeWhole(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // QSaveFile::commit() of Qt 6.4 can ignore a failed final flush: commit only a clean write.
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicWrite::replace(path, bytes,
+                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther);
 }
 
 } // namespace
