@@ -27,10 +27,15 @@ int main(int argc, char **argv)
                                         QStringLiteral("URL"));
     parser.addOptions({folderOption, siteOption});
     parser.process(app);
+    const QString site = parser.value(siteOption);
+    if (!site.isEmpty() && Settings::siteAddress(site).isNull()) {
+        std::fprintf(stderr, "%s\n", Settings::siteOptionRefused().toLocal8Bit().constData());
+        return 2;
+    }
 
     const QString folder =
         ProgramFolder::resolve(parser.value(folderOption), QCoreApplication::applicationDirPath());
-    auto window = std::make_unique<MainWindow>(Settings::load(folder, parser.value(siteOption)), folder);
+    auto window = std::make_unique<MainWindow>(Settings::load(folder, site), folder);
     window->start();
     const int rc = app.exec();
     window.reset(); // the web views go before the application does

@@ -8,6 +8,7 @@
 #include "help/help_window.h"
 #include "network/web_window.h"
 #include "pages/new_page_window.h"
+#include "shared/dialogs.h"
 #include "shared/levels.h"
 #include "shared/look.h"
 #include "shared/open_link.h"
@@ -98,6 +99,8 @@ void MainWindow::start()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     show();
+    for (const QString &problem : m_settings.problems)
+        Dialogs::current().error(this, problem);
 }
 
 void MainWindow::Level_Click(int index)

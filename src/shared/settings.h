@@ -3,6 +3,7 @@
 #include "shared/profile.h"
 
 #include <QString>
+#include <QStringList>
 
 // What the program reads from vesko.ini in its folder (and --site from the command line).
 // The program never writes the file.
@@ -11,11 +12,23 @@ struct Settings {
     QString createPrefix; // signing prefix of the create-page request
     QString renamePrefix; // signing prefix of the rename request
     Profile profile;
+    QStringList problems; // what the participant is told about vesko.ini, one message each
+
+    // More than this is no settings file.
+    static constexpr qint64 FileLimit = 1024 * 1024;
 
     static QString defaultSiteBase();
     static QString defaultCreatePrefix();
     static QString defaultRenamePrefix();
 
-    // A missing or unreadable file gives the defaults and no profile.
+    // A missing file gives the defaults and no profile; one that is not a regular file, too large or
+    // unreadable gives the same and a problem. siteOverride must be a site address already (siteAddress).
     static Settings load(const QString &programFolder, const QString &siteOverride = {});
+
+    // A project site address: http or https, a host, an optional port and an optional path; no user name,
+    // query or fragment, so that every request goes to that host. Returned without its closing "/"; a null
+    // string when the text is no such address.
+    static QString siteAddress(QStringView text);
+    // The one line that says why a --site value was refused.
+    static QString siteOptionRefused();
 };

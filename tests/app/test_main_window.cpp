@@ -1,6 +1,7 @@
 #include "app/level_pages.h"
 #include "app/main_window.h"
 #include "files.h"
+#include "recorders.h"
 #include "shared/ansi_code_page.h"
 #include "shared/clickable_label.h"
 #include "web_test_main.h"
@@ -242,6 +243,19 @@ private slots:
         w.load();
         w.findChild<QPushButton *>(QStringLiteral("Command6"))->click();
         QCOMPARE(readFile(dir.filePath(QStringLiteral("1/Level2.htm.txt"))).size(), 8 + 2);
+    }
+
+    // What is wrong with vesko.ini is told once the window is there, one box for each thing.
+    void settingsProblemsAreToldAtStart()
+    {
+        ScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        Settings s = settingsWithLevel(1);
+        s.problems = QStringList{QStringLiteral("первое"), QStringLiteral("второе")};
+        MainWindow w(s, dir.path());
+        w.start();
+        QVERIFY(w.isVisible());
+        QCOMPARE(dialogs.errors(), s.problems);
     }
 };
 

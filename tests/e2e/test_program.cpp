@@ -1,6 +1,7 @@
 // The program as a participant starts it: the real executable in a process of its own.
 #include "app/startup.h"
 #include "http_test_server.h"
+#include "shared/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +80,29 @@ private slots:
         QVERIFY(Startup::sandboxMustBeOff(0));
         QVERIFY(!Startup::sandboxMustBeOff(1000));
         QVERIFY(!Startup::sandboxMustBeOff(65534));
+    }
+
+    // A --site that is no site address is refused before anything starts.
+    void aSiteOptionOfAnotherFormIsRefused_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::newRow("user info") << QStringLiteral("https://zarnet.example@other.host");
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd");
+        QTest::newRow("query") << QStringLiteral("https://zarnet.example/?x=1");
+    }
+    void aSiteOptionOfAnotherFormIsRefused()
+    {
+        QFETCH(QString, site);
+        QTemporaryDir dir;
+        QProcess p;
+        p.setProcessEnvironment(environment(true));
+        p.start(kProgram, {QStringLiteral("--folder"), dir.path(), QStringLiteral("--site"), site});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 2);
+        const QStringList lines = QString::fromLocal8Bit(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.contains(Settings::siteOptionRefused()));
+        QVERIFY(lines.last().contains(QStringLiteral("--site")));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "files.h"
 #include "recorders.h"
 #include "shared/ansi_code_page.h"
 #include "shared/levels.h"
@@ -11,6 +12,8 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestShared : public QObject {
     Q_OBJECT
@@ -146,6 +149,105 @@ private slots:
         f.close();
         QCOMPARE(Settings::load(dir.path(), QStringLiteral("http://127.0.0.1:9/")).siteBase,
                  QStringLiteral("http://127.0.0.1:9"));
+    }
+
+    // What [site] base and --site accept: an address of the project site and nothing a browser could send
+    // elsewhere. null: refused.
+    void siteAddresses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("https") << QStringLiteral("https://zarnet.example") << QStringLiteral("https://zarnet.example");
+        QTest::newRow("closing slash goes") << QStringLiteral("https://zarnet.example/") << QStringLiteral("https://zarnet.example");
+        QTest::newRow("a path") << QStringLiteral("http://zarnet.example/vesko/") << QStringLiteral("http://zarnet.example/vesko");
+        QTest::newRow("a port") << QStringLiteral("http://127.0.0.1:8765") << QStringLiteral("http://127.0.0.1:8765");
+        QTest::newRow("IPv6 host") << QStringLiteral("http://[::1]:8080") << QStringLiteral("http://[::1]:8080");
+        QTest::newRow("capitals") << QStringLiteral("HTTPS://Zarnet.Example") << QStringLiteral("HTTPS://Zarnet.Example");
+        QTest::newRow("blanks around") << QStringLiteral("  https://zarnet.example  ") << QStringLiteral("https://zarnet.example");
+        QTest::newRow("user info") << QStringLiteral("https://zarnet.example@other.host") << QString();
+        QTest::newRow("user and password") << QStringLiteral("https://u:p@zarnet.example") << QString();
+        QTest::newRow("query") << QStringLiteral("https://zarnet.example/?a=1") << QString();
+        QTest::newRow("empty query") << QStringLiteral("https://zarnet.example?") << QString();
+        QTest::newRow("fragment") << QStringLiteral("https://zarnet.example#x") << QString();
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << QString();
+        QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << QString();
+        QTest::newRow("ftp") << QStringLiteral("ftp://zarnet.example") << QString();
+        QTest::newRow("comma") << QStringLiteral("https://zarnet.example,other.host") << QString();
+        QTest::newRow("semicolon") << QStringLiteral("https://other.host;https://zarnet.example") << QString();
+        QTest::newRow("backslash") << QStringLiteral("https://other.host\\.zarnet.example") << QString();
+        QTest::newRow("blank inside") << QStringLiteral("https://zarnet.example/a b") << QString();
+        QTest::newRow("no host") << QStringLiteral("https:///news") << QString();
+        QTest::newRow("one slash") << QStringLiteral("https:/zarnet.example") << QString();
+        QTest::newRow("port out of range") << QStringLiteral("http://zarnet.example:99999") << QString();
+        QTest::newRow("bare host") << QStringLiteral("zarnet.example") << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void siteAddresses()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, address);
+        QCOMPARE(Settings::siteAddress(text), address);
+    }
+
+    // [site] base is read as the one raw text it is: a "," or ";" makes no list or comment of it, and a base
+    // that is no site address is told and replaced by the built-in one.
+    void siteBaseFromTheIni_data()
+    {
+        QTest::addColumn<QByteArray>("base");
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<bool>("told");
+        const QString def = Settings::defaultSiteBase();
+        QTest::newRow("an address") << QByteArray("https://s.example/") << QStringLiteral("https://s.example") << false;
+        QTest::newRow("quoted") << QByteArray("\"https://s.example\"") << QStringLiteral("https://s.example") << false;
+        QTest::newRow("user info") << QByteArray("https://zarnet.example@other.host") << def << true;
+        QTest::newRow("a list") << QByteArray("https://other.host,https://zarnet.example") << def << true;
+        QTest::newRow("a comment") << QByteArray("https://other.host;https://zarnet.example") << def << true;
+        QTest::newRow("file") << QByteArray("file:///etc") << def << true;
+        QTest::newRow("empty") << QByteArray() << def << true;
+    }
+    void siteBaseFromTheIni()
+    {
+        QFETCH(QByteArray, base);
+        QFETCH(QString, site);
+        QFETCH(bool, told);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("vesko.ini")),
+                          "[site]\nbase=" + base + "\n[profile]\nlevel=2\ncredential=0A1B\n"));
+        const Settings s = Settings::load(dir.path());
+        QCOMPARE(s.siteBase, site);
+        QCOMPARE(s.profile.Current_Level, 2);
+        QCOMPARE(s.problems.size(), told ? 1 : 0);
+        if (told)
+            QVERIFY(s.problems.first().contains(QStringLiteral("base")));
+    }
+
+    // vesko.ini is read only when it is a regular file: anything else never blocks and gives the defaults.
+    void iniThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+        QTest::newRow("2 MB") << QStringLiteral("large");
+    }
+    void iniThatIsNoRegularFile()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vesko.ini"));
+        if (what == u"fifo")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (what == u"folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (what == u"zero")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else
+            QVERIFY(writeFile(path, "[profile]\nlevel=2\n" + QByteArray(2 << 20, '#')));
+        const Settings s = Settings::load(dir.path());
+        QCOMPARE(s.siteBase, Settings::defaultSiteBase());
+        QVERIFY(!s.profile.available);
+        QCOMPARE(s.problems.size(), 1);
+        QVERIFY(s.problems.first().startsWith(QStringLiteral("Не удалось прочитать файл vesko.ini")));
     }
 
     void programFolder()
