@@ -1,5 +1,7 @@
 #include "app/main_window.h"
+#include "app/single_instance.h"
 #include "app/startup.h"
+#include "shared/dialogs.h"
 #include "shared/program_folder.h"
 #include "shared/settings.h"
 
@@ -35,7 +37,18 @@ int main(int argc, char **argv)
 
     const QString folder =
         ProgramFolder::resolve(parser.value(folderOption), QCoreApplication::applicationDirPath());
+    SingleInstance instance(folder);
+    switch (instance.start()) {
+    case SingleInstance::Outcome::First:
+        break;
+    case SingleInstance::Outcome::Activated:
+        return 0;
+    case SingleInstance::Outcome::NoAnswer:
+        Dialogs::current().error(nullptr, QStringLiteral("Программа уже запущена из этой папки"));
+        return 1;
+    }
     auto window = std::make_unique<MainWindow>(Settings::load(folder, site), folder);
+    QObject::connect(&instance, &SingleInstance::activationRequested, window.get(), &MainWindow::bringToFront);
     window->start();
     const int rc = app.exec();
     window.reset(); // the web views go before the application does

@@ -13,6 +13,7 @@
 #include "shared/look.h"
 #include "shared/open_link.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -101,6 +102,19 @@ void MainWindow::start()
     show();
     for (const QString &problem : m_settings.problems)
         Dialogs::current().error(this, problem);
+}
+
+void MainWindow::bringToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    // A window open over it is what the participant works in.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void MainWindow::Level_Click(int index)

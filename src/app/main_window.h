@@ -33,6 +33,9 @@ public:
     // load(), then show the window centred on the screen.
     void start();
 
+    // Raises and activates the window (and a window open over it): a later start on this folder asks for it.
+    void bringToFront();
+
     void Level_Click(int index);
     void UpDate();
     void S_Kill_HTM();

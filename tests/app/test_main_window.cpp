@@ -257,6 +257,23 @@ private slots:
         QVERIFY(w.isVisible());
         QCOMPARE(dialogs.errors(), s.problems);
     }
+
+    // What a later start on the folder asks of the running program: its window in front and active.
+    void bringToFrontRaisesAndActivates()
+    {
+        QTemporaryDir dir;
+        MainWindow w(settingsWithLevel(0), dir.path());
+        w.load();
+        w.show();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        w.showMinimized();
+        w.bringToFront();
+        QTRY_VERIFY(w.isActiveWindow());
+        QVERIFY(!w.isMinimized());
+    }
 };
 
 VESKO_WEB_TEST_MAIN(TestMainWindow)
