@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/signal_watcher.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "shared/dialogs.h"
@@ -49,6 +50,9 @@ int main(int argc, char **argv)
     }
     auto window = std::make_unique<MainWindow>(Settings::load(folder, site), folder);
     QObject::connect(&instance, &SingleInstance::activationRequested, window.get(), &MainWindow::bringToFront);
+    SignalWatcher endSignals;
+    QObject::connect(&endSignals, &SignalWatcher::endRequested, window.get(), &MainWindow::endSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, window.get(), &MainWindow::endSession);
     window->start();
     const int rc = app.exec();
     window.reset(); // the web views go before the application does

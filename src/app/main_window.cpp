@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -184,8 +185,48 @@ void MainWindow::Timer_Update_Timer()
     emit newsShown();
 }
 
+bool MainWindow::mayClose()
+{
+    // The last save of the ledger failed: one more try, then the participant decides.
+    if (!m_ledger.hasUnsavedChanges() || m_ledger.save(m_folder))
+        return true;
+    if (m_endingSession) {
+        qWarning("zarnet-vesko: the ledger could not be saved to web.dat");
+        return true;
+    }
+    return Dialogs::current().ask(this, QStringLiteral("Выход из программы"),
+                                  QStringLiteral("Список участников не удалось сохранить в файл web.dat. "
+                                                 "Выйти из программы без сохранения?"),
+                                  Dialogs::Default::No);
+}
+
+void MainWindow::endSession()
+{
+    if (m_endingSession)
+        return;
+    m_endingSession = true;
+    Dialogs::setUnattended(true);
+    // Topmost first: a question is answered No, "Моя сеть" saves as it does on its button.
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        if (modal == this)
+            break;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break; // it would not close: leave it to the end of the program
+    }
+    // Once the windows above have returned from their loops.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     m_timerUpdate->stop();
     m_news->abandon(); // a fetch still waiting must not bring the window back
     QWidget::closeEvent(event);

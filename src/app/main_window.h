@@ -35,6 +35,9 @@ public:
 
     // Raises and activates the window (and a window open over it): a later start on this folder asks for it.
     void bringToFront();
+    // A logout, a shutdown or a signal: the open windows close the normal way (so "Моя сеть" saves), then
+    // this one, asking nothing, since nobody is there to answer.
+    void endSession();
 
     void Level_Click(int index);
     void UpDate();
@@ -59,6 +62,8 @@ protected:
 
 private:
     void Timer_Update_Timer();
+    // False when the participant chose to stay, the ledger being unsaved.
+    bool mayClose();
     void openMyNetwork();
     void openPageManagement();
     void openHelp();
@@ -75,4 +80,5 @@ private:
     QString m_folder;
     Ledger m_ledger; // lives for the whole run
     int m_selectedLevel = 0;
+    bool m_endingSession = false;
 };

@@ -38,6 +38,8 @@ public:
     // Writes folder/web.dat in place of the old file. False when it could not be written: the old file is
     // then left whole.
     bool save(const QString &folder);
+    // True after a failed save, until a save succeeds: the ledger in memory is newer than the file.
+    bool hasUnsavedChanges() const { return m_unsaved; }
 
     // The bytes save() writes.
     QByteArray fileBytes() const;

@@ -24,6 +24,7 @@ public:
         bool question = false; // false: an error box
         QString title;
         QString text;
+        bool yesByDefault = false; // of a question: Enter presses Yes
     };
 
     ScriptedDialogs() { Dialogs::setCurrent(this); }
@@ -33,9 +34,9 @@ public:
     void setNextAnswers(const QList<bool> &answers) { m_answers = answers; }
 
     void error(QWidget *, const QString &text) override { calls.append({false, QStringLiteral("Ошибка!!!"), text}); }
-    bool ask(QWidget *, const QString &title, const QString &text) override
+    bool ask(QWidget *, const QString &title, const QString &text, Default byDefault) override
     {
-        calls.append({true, title, text});
+        calls.append({true, title, text, byDefault == Default::Yes});
         return m_answers.isEmpty() ? false : m_answers.takeFirst();
     }
 
