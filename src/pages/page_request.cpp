@@ -19,6 +19,22 @@ bool isLatinLetter(QChar c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
+// Why a configured key was refused, its length in words that agree with the number.
+QString badPrefix(QStringView setting, int keyLength)
+{
+    const int last = keyLength % 10, lastTwo = keyLength % 100;
+    const QString n = QString::number(keyLength);
+    QString need;
+    if (last == 1 && lastTwo != 11)
+        need = QStringLiteral("нужна ") + n + QStringLiteral(" строчная латинская буква или цифра");
+    else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        need = QStringLiteral("нужны ") + n + QStringLiteral(" строчные латинские буквы или цифры");
+    else
+        need = QStringLiteral("нужно ") + n + QStringLiteral(" строчных латинских букв или цифр");
+    return QStringLiteral("Неверная настройка ") + setting.toString() + QStringLiteral(" в vesko.ini: ") + need +
+           QStringLiteral(" и двоеточие в конце.");
+}
+
 QString address(const Settings &settings, QStringView path, QStringView prefix, QStringView value)
 {
     return settings.siteBase + path.toString() + Hex_Code(requestText(prefix, value, settings.profile.Credential));
@@ -78,9 +94,7 @@ Outcome createPage(const Settings &settings, QStringView purse)
         return {{}, QStringLiteral("Неверный номер кошелька")};
     // The key never appears in the message: like the credential, it is not to be shown.
     if (!isSigningPrefix(settings.createPrefix, kCreateKeyLength))
-        return {{},
-                QStringLiteral("Неверная настройка create_prefix в vesko.ini: нужны 32 строчные латинские буквы "
-                               "или цифры и двоеточие в конце.")};
+        return {{}, badPrefix(u"create_prefix", kCreateKeyLength)};
     return {address(settings, u"/new_page_prog.php?s=", settings.createPrefix, purse), {}};
 }
 
@@ -91,9 +105,7 @@ Outcome renamePage(const Settings &settings, QStringView name)
     if (!beginsWithLetter(name))
         return {{}, QStringLiteral("Имя должно начинаться с буквы")};
     if (!isSigningPrefix(settings.renamePrefix, kRenameKeyLength))
-        return {{},
-                QStringLiteral("Неверная настройка rename_prefix в vesko.ini: нужно 30 строчных латинских букв "
-                               "или цифр и двоеточие в конце.")};
+        return {{}, badPrefix(u"rename_prefix", kRenameKeyLength)};
     return {address(settings, u"/rename_page.php?s=", settings.renamePrefix, name), {}};
 }
 

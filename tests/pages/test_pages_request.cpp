@@ -215,8 +215,11 @@ private slots:
         const Outcome bad = create ? PageRequest::createPage(s, u"Z000000000000") : PageRequest::renamePage(s, u"page");
         QVERIFY(bad.address.isEmpty());
         const QString setting = create ? QStringLiteral("create_prefix") : QStringLiteral("rename_prefix");
-        QVERIFY2(bad.error.startsWith(QStringLiteral("Неверная настройка ") + setting + QStringLiteral(" в vesko.ini")),
-                 qPrintable(bad.error));
+        QCOMPARE(bad.error, create ? QStringLiteral("Неверная настройка create_prefix в vesko.ini: нужны 32 строчные "
+                                                    "латинские буквы или цифры и двоеточие в конце.")
+                                   : QStringLiteral("Неверная настройка rename_prefix в vesko.ini: нужно 30 строчных "
+                                                    "латинских букв или цифр и двоеточие в конце."));
+        QVERIFY(bad.error.startsWith(QStringLiteral("Неверная настройка ") + setting));
         if (!key.isEmpty())
             QVERIFY(!bad.error.contains(key));
 
