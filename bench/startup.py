@@ -4,7 +4,9 @@
     bench/startup.py BUILD [--pairs N] [--idle SECONDS] [--json FILE]
 
 Runs the two programs of bench/startup alternately after a warm-up and prints the medians and their
-ratios. Wall time and peak resident memory are the child's own (wait4), so both sides are measured alike.
+ratios. Wall time is the child's own (wait4), so both sides are measured alike; memory is the resident and
+the proportional memory of the whole process tree (the program and every engine process it starts), as
+each program reads it when its page has loaded and again once the news line has arrived.
 Everything runs on the offscreen platform against sites on 127.0.0.1.
 """
 import argparse
@@ -61,11 +63,12 @@ def run(cmd, env):
     wall = (time.perf_counter() - start) * 1000
     if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
         sys.exit(f"{cmd[0]} failed with status {status}")
-    cpu = None
-    for line in out.splitlines():
-        if line.startswith("idle_cpu_ms="):
-            cpu = float(line.split("=")[1])
-    return wall, usage.ru_maxrss, cpu
+    figures = {}
+    for word in out.split():
+        if "=" in word:
+            key, value = word.split("=", 1)
+            figures[key] = float(value)
+    return wall, figures
 
 
 def main():
@@ -99,17 +102,26 @@ def main():
         shutil.copy(os.path.join(folder, "Level2.htm"), page)
         run([baseline, page], env)
 
-        walls_p, walls_b, rss_p, rss_b, ratios = [], [], [], [], []
+        walls_p, walls_b, ratios = [], [], []
         for _ in range(args.pairs):
-            wp, rp, _ = run([program, folder, site_url], env)
-            wb, rb, _ = run([baseline, page], env)
-            walls_p.append(wp); walls_b.append(wb); rss_p.append(rp); rss_b.append(rb)
+            wp, _ = run([program, folder, site_url], env)
+            wb, _ = run([baseline, page], env)
+            walls_p.append(wp); walls_b.append(wb)
             ratios.append(wp / wb)
+
+        kinds = ["load_rss_kib", "load_pss_kib", "news_rss_kib", "news_pss_kib"]
+        mem_p = {k: [] for k in kinds}
+        mem_b = {k: [] for k in kinds}
+        for _ in range(args.pairs):
+            fp = run([program, folder, site_url, "--memory"], env)[1]
+            fb = run([baseline, page, "--memory"], env)[1]
+            for k in kinds:
+                mem_p[k].append(fp[k]); mem_b[k].append(fb[k])
 
         idle_p, idle_b = [], []
         for _ in range(args.idle_runs):
-            idle_p.append(run([program, folder, silent_url, "--idle", str(args.idle)], env)[2])
-            idle_b.append(run([baseline, page, "--idle", str(args.idle)], env)[2])
+            idle_p.append(run([program, folder, silent_url, "--idle", str(args.idle)], env)[1]["idle_cpu_ms"])
+            idle_b.append(run([baseline, page, "--idle", str(args.idle)], env)[1]["idle_cpu_ms"])
     finally:
         shutil.rmtree(work, ignore_errors=True)
         site.shutdown()
@@ -118,9 +130,18 @@ def main():
     med = statistics.median
     result = [
         {"figure": "start-up: main window to loaded page, wall (ms, median of pairs)", "value": med(walls_p), "baseline": med(walls_b),
-         "ratio": med(ratios), "goal": 1.15},
-        {"figure": "start-up: peak resident memory (KiB)", "value": med(rss_p), "baseline": med(rss_b),
-         "ratio": med(rss_p) / med(rss_b), "goal": 1.10},
+         "ratio": med(ratios), "goal": 1.05},
+    ]
+    names = {"load_rss_kib": "page loaded: resident memory of the process tree (KiB)",
+             "load_pss_kib": "page loaded: proportional memory of the process tree (KiB)",
+             "news_rss_kib": "news line arrived: resident memory of the process tree (KiB)",
+             "news_pss_kib": "news line arrived: proportional memory of the process tree (KiB)"}
+    for k in kinds:
+        # Shared pages are split among all processes that map them, other programs' included: the ratio of
+        # each pair, taken moments apart, is steadier than the ratio of the medians.
+        result.append({"figure": names[k], "value": med(mem_p[k]), "baseline": med(mem_b[k]),
+                       "ratio": med([p / b for p, b in zip(mem_p[k], mem_b[k])]), "goal": 1.05})
+    result += [
         {"figure": f"idle: CPU in {args.idle} s of the news wait (ms, +10 ms slack each)", "value": med(idle_p), "baseline": med(idle_b),
          # A few milliseconds either way are noise, not spinning: both sides get the same 10 ms of slack.
          "ratio": (med(idle_p) + 10) / (med(idle_b) + 10), "goal": 1.2},
