@@ -63,6 +63,21 @@ void inMyNetwork(MainWindow &w, const std::function<void(QDialog &)> &inside)
     QVERIFY(ran);
 }
 
+// The main window shown in a folder of its own, ended by the signals as the program's is.
+struct Watched {
+    QTemporaryDir dir;
+    MainWindow w{settings(), dir.path()};
+    SignalWatcher watcher;
+    Watched()
+    {
+        QObject::connect(&watcher, &SignalWatcher::endRequested, &w, &MainWindow::endSession);
+        w.load();
+        w.show();
+    }
+    ~Watched() { Dialogs::setUnattended(false); }
+    QByteArray ledgerFile() const { return readFile(Ledger::filePath(dir.path())); }
+};
+
 void addParticipant(QDialog &web, const QString &wmid)
 {
     part<QLineEdit>(web, u"Text1")->setText(wmid);
@@ -146,12 +161,8 @@ private slots:
     void aSignalClosesTheWindowsTheNormalWay()
     {
         ScriptedDialogs dialogs;
-        QTemporaryDir dir;
-        MainWindow w(settings(), dir.path());
-        SignalWatcher watcher;
-        connect(&watcher, &SignalWatcher::endRequested, &w, &MainWindow::endSession);
-        w.load();
-        w.show();
+        Watched program;
+        MainWindow &w = program.w;
         dialogs.setNextAnswers({true});
         bool stillOpen = false;
         inMyNetwork(w, [&](QDialog &web) {
@@ -164,28 +175,22 @@ private slots:
         QVERIFY(stillOpen); // the signal only asked; the window closed in the event loop
         QTRY_VERIFY(!w.isVisible());
         QVERIFY(dialogs.calls.isEmpty());
-        QCOMPARE(readFile(Ledger::filePath(dir.path())), QByteArray("\"555\",1\r\n"));
-        Dialogs::setUnattended(false);
+        QCOMPARE(program.ledgerFile(), QByteArray("\"555\",1\r\n"));
     }
 
-    // The same with a question open on top, and the disk full: the question is answered No, the window
+    // The same with a question open on top: the question is answered No, the window
     // closes, the main window too, and no box is left waiting.
     void aSignalDuringAQuestion()
     {
-        QTemporaryDir dir;
-        MainWindow w(settings(), dir.path());
-        SignalWatcher watcher;
-        connect(&watcher, &SignalWatcher::endRequested, &w, &MainWindow::endSession);
-        w.load();
-        w.show();
+        Watched program;
+        MainWindow &w = program.w;
         inMyNetwork(w, [&](QDialog &web) {
             QTimer::singleShot(0, &w, [] { std::raise(SIGHUP); });
             addParticipant(web, QStringLiteral("42")); // the real question box, answered by the signal
             QTRY_VERIFY(!web.isVisible());
         });
         QTRY_VERIFY(!w.isVisible());
-        QCOMPARE(readFile(Ledger::filePath(dir.path())), QByteArray()); // not added, the empty ledger saved
-        Dialogs::setUnattended(false);
+        QCOMPARE(program.ledgerFile(), QByteArray()); // not added, the empty ledger saved
     }
 };
 
