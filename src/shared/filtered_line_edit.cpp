@@ -1,6 +1,26 @@
 #include "shared/filtered_line_edit.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+
+namespace {
+
+// The characters of an input method's commit that the test accepts. A commit only inserts, so a control
+// character in it would land in the box as it stands: it goes too.
+QString accepted(const QString &commit, FilteredLineEdit::Accepts accepts)
+{
+    if (!accepts)
+        return commit;
+    QString out;
+    out.reserve(commit.size());
+    for (QChar c : commit) {
+        if (accepts(c))
+            out.append(c);
+    }
+    return out;
+}
+
+} // namespace
 
 FilteredLineEdit::FilteredLineEdit(QWidget *parent) : QLineEdit(parent) {}
 
@@ -23,4 +43,18 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void FilteredLineEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString kept = accepted(event->commitString(), m_accepts);
+    if (kept.size() == event->commitString().size()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    // The same event with the refused characters taken out; what is still being composed stays shown.
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+    event->setAccepted(filtered.isAccepted());
 }

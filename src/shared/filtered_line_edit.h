@@ -5,6 +5,7 @@
 // A line box whose typed characters pass a test; refused ones are dropped before they reach the box.
 // Keys that type no printable character (Backspace, Delete, Enter, Escape, Tab, arrows) and shortcuts pass,
 // so editing, the default and cancel buttons and paste keep working; pasted text is checked at the buttons.
+// Text an input method commits (compose and dead keys, IBus) is typed text too and passes the same test.
 class FilteredLineEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     Accepts m_accepts = nullptr;

@@ -1,4 +1,5 @@
 #include "help/help_window.h"
+#include "keys.h"
 #include "recorders.h"
 #include "shared/clickable_label.h"
 #include "shared/profile.h"
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -81,27 +84,75 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), email);
     }
 
-    // The one button is both default and cancel: Enter and Escape close wherever the focus is.
-    void keysClose_data()
+    // The one button is both default and cancel: Enter and Escape close wherever the focus is, except that
+    // Enter and Space on "Написать" act as a click on it.
+    void keys_data()
     {
-        QTest::addColumn<bool>("onButton");
-        QTest::addColumn<int>("key");
-        QTest::newRow("Enter in the address box") << false << int(Qt::Key_Return);
-        QTest::newRow("keypad Enter in the address box") << false << int(Qt::Key_Enter);
-        QTest::newRow("Escape in the address box") << false << int(Qt::Key_Escape);
-        QTest::newRow("Enter on Закрыть") << true << int(Qt::Key_Return);
-        QTest::newRow("Escape on Закрыть") << true << int(Qt::Key_Escape);
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("outcome");
+        const QString mail = u"mail: mailto: curator@example.org?Subject=По поводу Zarnet (Vesko версия)"_s;
+        const struct {
+            const char16_t *focus, *key;
+            QString outcome;
+        } rows[] = {
+            {u"Text1", u"Enter", u"closed"_s},    {u"Text1", u"keypad Enter", u"closed"_s},
+            {u"Text1", u"Escape", u"closed"_s},   {u"Text1", u"Space", u"nothing"_s},
+            {u"Label4", u"Enter", mail},          {u"Label4", u"keypad Enter", mail},
+            {u"Label4", u"Space", mail},          {u"Label4", u"Escape", u"closed"_s},
+            {u"Command1", u"Enter", u"closed"_s}, {u"Command1", u"keypad Enter", u"closed"_s},
+            {u"Command1", u"Space", u"closed"_s}, {u"Command1", u"Escape", u"closed"_s},
+        };
+        for (const auto &r : rows) {
+            const QString focus = QString::fromUtf16(r.focus), key = QString::fromUtf16(r.key);
+            QTest::addRow("%s on %s", qPrintable(key), qPrintable(focus)) << focus << key << r.outcome;
+        }
     }
-    void keysClose()
+    void keys()
     {
-        QFETCH(bool, onButton);
-        QFETCH(int, key);
+        QFETCH(QString, focus);
+        QFETCH(QString, key);
+        QFETCH(QString, outcome);
         OpenWindow w(QStringLiteral("curator@example.org"));
-        QWidget *target = onButton ? static_cast<QWidget *>(w.close) : w.address;
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QWidget *target = w.window.findChild<QWidget *>(focus);
         target->setFocus();
-        QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        QVERIFY(!w.window.isVisible());
-        QVERIFY(w.shell.opened.isEmpty());
+        QCOMPARE(QApplication::focusWidget(), target);
+        pressKey(key);
+        QString seen = w.window.isVisible() ? u"nothing"_s : u"closed"_s;
+        if (!w.shell.opened.isEmpty())
+            seen = u"mail: "_s + w.shell.opened.join(u'|') + (w.window.isVisible() ? QString() : u", closed"_s);
+        QCOMPARE(seen, outcome);
+        QCOMPARE(w.address->text(), u"curator@example.org"_s);
+    }
+
+    // Without the mouse: the address box, the link, the button, round again.
+    void tabOrder()
+    {
+        OpenWindow w(QStringLiteral("curator@example.org"));
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QCOMPARE(QApplication::focusWidget(), w.address);
+        QCOMPARE(tabVisits(3), (QStringList{u"Label4"_s, u"Command1"_s, u"Text1"_s}));
+        QCOMPARE(tabVisits(3, u"Shift+Tab"_s), (QStringList{u"Command1"_s, u"Label4"_s, u"Text1"_s}));
+        // The Tab key selects the whole address, ready to copy, as a click does.
+        QCOMPARE(w.address->selectedText(), u"curator@example.org"_s);
+    }
+
+    void accessibleNames()
+    {
+        OpenWindow w(QStringLiteral("curator@example.org"));
+        QCOMPARE(accessibleName(&w.window), u"Помощь"_s);
+        QCOMPARE(accessibleRole(&w.window), QAccessible::Dialog);
+        QCOMPARE(accessibleName(w.address), u"За помощью Вы можете обратиться к своему куратору; его e-mail:"_s);
+        QCOMPARE(accessibleName(w.write), u"Написать"_s);
+        QCOMPARE(accessibleRole(w.write), QAccessible::Link);
+        QCOMPARE(accessibleName(w.close), u"Закрыть"_s);
+
+        // A screen reader's "press" on the link is a click.
+        QAccessibleInterface *link = QAccessible::queryAccessibleInterface(w.write);
+        QVERIFY(link && link->actionInterface());
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(w.shell.opened, QStringList{u"mailto: curator@example.org?Subject=По поводу Zarnet (Vesko версия)"_s});
     }
 
     void closeButtonCloses()

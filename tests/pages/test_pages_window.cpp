@@ -1,3 +1,4 @@
+#include "keys.h"
 #include "pages/new_page_window.h"
 #include "recorders.h"
 #include "request_decoding.h"
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -81,6 +84,26 @@ struct OpenWindow {
             qFatal("window not shown");
     }
     bool complete() const { return purse && name && url && create && rename && close; }
+
+    // What the last key or click came to: the request opened (and shown), the error asked, the window
+    // closed, or nothing.
+    QString outcome() const
+    {
+        QStringList seen;
+        for (const QString &address : shell.opened) {
+            if (address.startsWith(kBase + kCreatePath))
+                seen << u"create "_s + sentText(address, kCreatePath).mid(Settings::defaultCreatePrefix().size());
+            else
+                seen << u"rename "_s + sentText(address, kRenamePath).mid(Settings::defaultRenamePrefix().size());
+            if (url->toPlainText() != address)
+                seen << u"not shown"_s;
+        }
+        for (const QString &error : dialogs.errors())
+            seen << u"error "_s + error;
+        if (!window.isVisible())
+            seen << u"closed"_s;
+        return seen.isEmpty() ? u"nothing"_s : seen.join(u", "_s);
+    }
 };
 
 } // namespace
@@ -233,6 +256,165 @@ private slots:
         QCOMPARE(sentText(w.shell.opened.at(0), kCreatePath), createText(QStringLiteral("Z000000000001")));
         QCOMPARE(w.dialogs.errors().size(), 1);
         QVERIFY(w.window.isVisible());
+    }
+
+    // Enter presses the focused button, and "Создать", the default button, when the focus is in a box;
+    // Space presses the focused button; Escape closes from anywhere. The purse and the name are both valid.
+    void keys_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("outcome");
+        const QString create = u"create Z000000000001:0A1B2C3D"_s, rename = u"rename page7:0A1B2C3D"_s;
+        const struct {
+            const char16_t *focus, *key;
+            QString outcome;
+        } rows[] = {
+            {u"Command_Change", u"Enter", rename},
+            {u"Command_Change", u"keypad Enter", rename},
+            {u"Command_Change", u"Space", rename},
+            {u"Command_Change", u"Escape", u"closed"_s},
+            {u"Command1", u"Enter", create},
+            {u"Command1", u"Space", create},
+            {u"Command1", u"Escape", u"closed"_s},
+            {u"Command2", u"Enter", u"closed"_s},
+            {u"Command2", u"Space", u"closed"_s},
+            {u"Command2", u"Escape", u"closed"_s},
+            {u"Text1", u"Enter", create},
+            {u"Text1", u"keypad Enter", create},
+            {u"Text1", u"Space", u"nothing"_s},
+            {u"Text1", u"Escape", u"closed"_s},
+            {u"Text_PageName", u"Enter", create},
+            {u"Text_PageName", u"Space", u"nothing"_s},
+            {u"Text_PageName", u"Escape", u"closed"_s},
+            {u"Text_Url", u"Enter", create},
+            {u"Text_Url", u"Space", u"nothing"_s},
+            {u"Text_Url", u"Escape", u"closed"_s},
+        };
+        for (const auto &r : rows) {
+            const QString focus = QString::fromUtf16(r.focus), key = QString::fromUtf16(r.key);
+            QTest::addRow("%s on %s", qPrintable(key), qPrintable(focus)) << focus << key << r.outcome;
+        }
+    }
+    void keys()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QString, key);
+        QFETCH(QString, outcome);
+        OpenWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.purse->end(false);
+        typeText(w.purse, u"000000000001"_s);
+        typeText(w.name, u"page7"_s);
+        QWidget *target = w.window.findChild<QWidget *>(focus);
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget(), target);
+        pressKey(key);
+        QCOMPARE(w.outcome(), outcome);
+        QCOMPARE(w.purse->text(), u"Z000000000001"_s);
+        QCOMPARE(w.name->text(), u"page7"_s);
+    }
+
+    // "Изменить" is the default only while it has the focus: back in a box, Enter is "Создать" again.
+    void defaultComesBackAfterIzmenit()
+    {
+        OpenWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.name->setFocus();
+        typeText(w.name, u"page7"_s);
+        pressKey(u"Tab"_s);
+        QCOMPARE(QApplication::focusWidget(), w.rename);
+        QVERIFY(w.rename->isDefault() && !w.create->isDefault());
+        pressKey(u"Enter"_s);
+        pressKey(u"Shift+Tab"_s);
+        QCOMPARE(QApplication::focusWidget(), w.name);
+        QVERIFY(w.create->isDefault() && !w.rename->isDefault());
+        pressKey(u"Enter"_s);
+        QCOMPARE(w.outcome(), u"rename page7:0A1B2C3D, error Неверный номер кошелька"_s);
+    }
+
+    // The two columns in turn, then the address and the close button.
+    void tabOrder()
+    {
+        OpenWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QCOMPARE(QApplication::focusWidget(), w.purse);
+        const QStringList order{u"Command1"_s, u"Text_PageName"_s, u"Command_Change"_s,
+                                u"Text_Url"_s, u"Command2"_s,      u"Text1"_s};
+        QCOMPARE(tabVisits(6), order);
+        QStringList back = order;
+        std::reverse(back.begin(), back.end());
+        QCOMPARE(tabVisits(6, u"Shift+Tab"_s), back.mid(1) << u"Text1"_s);
+    }
+
+    // Text committed by an input method passes the same test as typed keys; the buttons see what stays.
+    void inputMethodCommits_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("commits");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("outcome"); // of the box's button
+        QTest::newRow("purse, a Cyrillic letter")
+            << u"Text1"_s << QStringList{u"Ж"_s} << u"Z"_s << u"error Неверный номер кошелька"_s;
+        QTest::newRow("purse, digits with letters between") << u"Text1"_s << QStringList{u"00000ж0000"_s, u"0 01"_s}
+                                                            << u"Z000000000001"_s << u"create Z000000000001:0A1B2C3D"_s;
+        QTest::newRow("purse, both Z") << u"Text1"_s << QStringList{u"zZ"_s} << u"ZzZ"_s
+                                       << u"error Неверный номер кошелька"_s;
+        QTest::newRow("purse, a tab and a line break")
+            << u"Text1"_s << QStringList{u"1\t2\n3"_s} << u"Z123"_s << u"error Неверный номер кошелька"_s;
+        QTest::newRow("name, a Latin and a Cyrillic letter")
+            << u"Text_PageName"_s << QStringList{u"aЖ"_s} << u"a"_s << u"rename a:0A1B2C3D"_s;
+        QTest::newRow("name, an accented letter from a dead key")
+            << u"Text_PageName"_s << QStringList{u"p"_s, u"é"_s, u"ge"_s} << u"pge"_s << u"rename pge:0A1B2C3D"_s;
+        QTest::newRow("name, a blank and signs")
+            << u"Text_PageName"_s << QStringList{u"a b-c.d_e"_s} << u"abcde"_s << u"rename abcde:0A1B2C3D"_s;
+        QTest::newRow("name, only refused characters")
+            << u"Text_PageName"_s << QStringList{u"Жук"_s} << QString() << u"error Не введено новое имя"_s;
+    }
+    void inputMethodCommits()
+    {
+        QFETCH(QString, box);
+        QFETCH(QStringList, commits);
+        QFETCH(QString, held);
+        QFETCH(QString, outcome);
+        OpenWindow w;
+        QLineEdit *edit = box == u"Text1" ? w.purse : w.name;
+        edit->setFocus();
+        edit->end(false);
+        for (const QString &commit : commits)
+            commitText(edit, commit);
+        QCOMPARE(edit->text(), held);
+        QTest::mouseClick(box == u"Text1" ? w.create : w.rename, Qt::LeftButton);
+        QCOMPARE(w.outcome(), outcome);
+    }
+
+    // A commit that replaces what is still being composed keeps only what the box takes.
+    void inputMethodCompositionEnds()
+    {
+        OpenWindow w;
+        w.name->setFocus();
+        typeText(w.name, u"ab"_s);
+        QInputMethodEvent composing(u"ж"_s, {});
+        QApplication::sendEvent(w.name, &composing);
+        QInputMethodEvent committed;
+        committed.setCommitString(u"жc"_s);
+        QApplication::sendEvent(w.name, &committed);
+        QCOMPARE(w.name->text(), u"abc"_s);
+        QCOMPARE(w.name->cursorPosition(), 3);
+    }
+
+    void accessibleNames()
+    {
+        OpenWindow w;
+        QCOMPARE(accessibleName(&w.window), u"Управление страничкой"_s);
+        QCOMPARE(accessibleName(w.purse), u"Номер Z-кошелька участника:"_s);
+        QCOMPARE(accessibleName(w.name), u"Новое имя:"_s);
+        QCOMPARE(accessibleName(w.url), u"Если после нажатия на кнопки \"Создать\" или \"Изменить\" не запускается "
+                                        u"браузер, то скопируйте эту ссылку и вставьте её в адресную строку Вашего "
+                                        u"браузера."_s);
+        QCOMPARE(accessibleName(w.create), u"Создать"_s);
+        QCOMPARE(accessibleName(w.rename), u"Изменить"_s);
+        QCOMPARE(accessibleName(w.close), u"Закрыть"_s);
     }
 
     // Pasted text passes the key filters and is checked at the buttons; in the address it is only hex digits.

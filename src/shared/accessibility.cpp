@@ -1,0 +1,120 @@
+#include "shared/accessibility.h"
+
+#include "shared/clickable_label.h"
+#include "shared/tab_strip.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+// Emits clicked() of a label, as a click or a key would.
+void press(ClickableLabel *label)
+{
+    emit label->clicked();
+}
+
+// A link label: named by the caption beside it (a label whose buddy it is) or else by its own text.
+class LinkAccessible : public QAccessibleWidget {
+public:
+    explicit LinkAccessible(ClickableLabel *label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty())
+            s = label()->text();
+        else if (t == QAccessible::Value)
+            s = label()->text(); // the news line: its caption names it, the text is what it says
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            press(label());
+    }
+
+private:
+    ClickableLabel *label() const { return static_cast<ClickableLabel *>(widget()); }
+};
+
+// One tab of a tab strip: its text, and whether it is the selected one.
+class TabAccessible : public QAccessibleWidget {
+public:
+    explicit TabAccessible(ClickableLabel *label) : QAccessibleWidget(label, QAccessible::PageTab) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString s = QAccessibleWidget::text(t);
+        return t == QAccessible::Name && s.isEmpty() ? label()->text() : s;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = strip()->tab(strip()->current()) == label();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            press(label());
+    }
+
+private:
+    ClickableLabel *label() const { return static_cast<ClickableLabel *>(widget()); }
+    TabStrip *strip() const { return static_cast<TabStrip *>(widget()->parentWidget()); }
+};
+
+// The strip holds the focus for its selected tab.
+class TabStripAccessible : public QAccessibleWidget {
+public:
+    explicit TabStripAccessible(TabStrip *strip) : QAccessibleWidget(strip, QAccessible::PageTabList) {}
+
+    QAccessibleInterface *focusChild() const override
+    {
+        const TabStrip *strip = static_cast<TabStrip *>(widget());
+        if (!strip->hasFocus() || !strip->tab(strip->current()))
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(strip->tab(strip->current()));
+    }
+};
+
+QAccessibleInterface *factory(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (className == u"ClickableLabel") {
+        auto *label = static_cast<ClickableLabel *>(widget);
+        if (qobject_cast<TabStrip *>(label->parentWidget()))
+            return new TabAccessible(label);
+        if (label->focusPolicy() != Qt::NoFocus)
+            return new LinkAccessible(label);
+        return nullptr; // a label like any other
+    }
+    if (className == u"TabStrip")
+        return new TabStripAccessible(static_cast<TabStrip *>(widget));
+    // A top-level window made straight from QWidget: Qt would present it as a filler inside nothing.
+    if (className == QLatin1StringView(object->metaObject()->className()) && widget->isWindow() &&
+        widget->windowType() == Qt::Window && object->metaObject()->superClass() == &QWidget::staticMetaObject)
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
+namespace Accessibility {
+
+void install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace Accessibility

@@ -1,0 +1,10 @@
+#pragma once
+
+// What assistive technology is told of the program's own widgets: the main window is a window, the link
+// labels are links that can be pressed, the tab strip is a list of page tabs with its selected tab.
+namespace Accessibility {
+
+// Installs the program's accessible interfaces; the first call does it, later ones nothing.
+void install();
+
+} // namespace Accessibility
