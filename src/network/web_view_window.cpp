@@ -3,6 +3,7 @@
 #include "ui_web_view_window.h"
 
 #include "network/ledger.h"
+#include "shared/dialog_keys.h"
 #include "shared/dialogs.h"
 #include "shared/look.h"
 #include "shared/open_link.h"
@@ -33,6 +34,8 @@ WebViewWindow::WebViewWindow(Ledger &ledger, QWidget *owner)
     m_ui->Text1->setCursorPosition(0);
     m_ui->Label2->setText(row.levelChar);
     m_ui->Label4->setText(Ledger::amountText(row.funds));
+    // No default button: Enter presses the focused button or link and does nothing elsewhere.
+    DialogKeys::withoutDefaultButton(this);
     m_ui->Command2->setFocus();
 }
 

@@ -19,8 +19,6 @@ public:
     WebViewWindow(Ledger &ledger, QWidget *owner);
     ~WebViewWindow() override;
 
-    const QString &wmid() const { return m_wmid; }
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -4,9 +4,12 @@
 
 #include "network/ledger.h"
 #include "network/web_view_window.h"
+#include "shared/dialog_keys.h"
 #include "shared/dialogs.h"
 #include "shared/look.h"
 #include "shared/profile.h"
+
+#include <QKeyEvent>
 
 namespace {
 constexpr int kWidth = 4695;
@@ -33,6 +36,10 @@ WebWindow::WebWindow(Ledger &ledger, const Profile &profile, const QString &prog
     connect(m_ui->Command1, &QPushButton::clicked, this, &WebWindow::addParticipant);
     connect(m_ui->Command2, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->List1, &QListWidget::itemDoubleClicked, this, &WebWindow::openParticipant);
+    // Enter on the list opens the selected row, as the double-click does (the filter below).
+    m_ui->List1->installEventFilter(this);
+    // No default button: Enter presses the focused button and does nothing elsewhere.
+    DialogKeys::withoutDefaultButton(this);
 
     m_ui->Combo1->clear();
     for (int level = 1; level <= 4; ++level)
@@ -132,6 +139,17 @@ void WebWindow::showEvent(QShowEvent *event)
 {
     m_saved = false;
     QDialog::showEvent(event);
+}
+
+bool WebWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Taken before the list sees it: the list would announce it as "activated" and pass it on as well.
+    if (watched == m_ui->List1 && event->type() == QEvent::KeyPress &&
+        DialogKeys::isEnter(static_cast<QKeyEvent *>(event))) {
+        openParticipant();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void WebWindow::done(int result)

@@ -1,3 +1,4 @@
+#include "keys.h"
 #include "network/ledger.h"
 #include "network/web_view_window.h"
 #include "recorders.h"
@@ -94,8 +95,95 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
         QCOMPARE(QApplication::focusWidget(), part<QPushButton>(view, u"Command2"));
-        for (QPushButton *b : view.findChildren<QPushButton *>())
-            QVERIFY(!b->isDefault() && !b->autoDefault());
+        // No default button of its own: a button is the default only while it has the focus.
+        for (QPushButton *b : view.findChildren<QPushButton *>()) {
+            QVERIFY(b->autoDefault());
+            QCOMPARE(b->isDefault(), b->hasFocus());
+        }
+    }
+
+    // Enter and Space press the focused button or the link; Enter does nothing elsewhere (the view has no
+    // default button); Escape asks the delete question from anywhere. The question is answered No.
+    void keys_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("outcome");
+        const QString asked = u"asked Удаление участника"_s,
+                      message = u"opened wmk:msgto?to=7&subject=Тема&msg=Текст сообщения&BringToFront=y"_s;
+        const struct {
+            const char16_t *focus, *key;
+            QString outcome;
+        } rows[] = {
+            {u"Command2", u"Enter", asked},
+            {u"Command2", u"keypad Enter", asked},
+            {u"Command2", u"Space", asked},
+            {u"Command2", u"Escape", asked},
+            {u"Command1", u"Enter", u"closed"_s},
+            {u"Command1", u"Space", u"closed"_s},
+            {u"Command1", u"Escape", asked},
+            {u"Text1", u"Enter", u"nothing"_s},
+            {u"Text1", u"keypad Enter", u"nothing"_s},
+            {u"Text1", u"Space", u"nothing"_s},
+            {u"Text1", u"Escape", asked},
+            {u"Label5", u"Enter", message},
+            {u"Label5", u"keypad Enter", message},
+            {u"Label5", u"Space", message},
+            {u"Label5", u"Escape", asked},
+        };
+        for (const auto &r : rows) {
+            const QString focus = QString::fromUtf16(r.focus), key = QString::fromUtf16(r.key);
+            QTest::addRow("%s on %s", qPrintable(key), qPrintable(focus)) << focus << key << r.outcome;
+        }
+    }
+    void keys()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QString, key);
+        QFETCH(QString, outcome);
+        ScriptedDialogs dialogs;
+        RecordingShell shell;
+        Ledger ledger = ledgerFor(u"7 (3 уровень)"_s);
+        WebViewWindow view(ledger, nullptr);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QWidget *target = view.findChild<QWidget *>(focus);
+        target->setFocus(); // from "Удалить участника", where the view opened
+        QCOMPARE(QApplication::focusWidget(), target);
+        pressKey(key);
+        QStringList seen;
+        for (const ScriptedDialogs::Call &c : dialogs.calls)
+            seen << u"asked "_s + c.title;
+        for (const QString &link : shell.opened)
+            seen << u"opened "_s + link;
+        if (!view.isVisible())
+            seen << u"closed"_s;
+        QCOMPARE(seen.isEmpty() ? u"nothing"_s : seen.join(u", "_s), outcome);
+        QCOMPARE(wmids(ledger), (QStringList{u"7|1"_s, u"8|1"_s, u"7|3"_s}));
+    }
+
+    void tabOrder()
+    {
+        Ledger ledger = ledgerFor(u"7 (3 уровень)"_s);
+        WebViewWindow view(ledger, nullptr);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QCOMPARE(tabVisits(4), (QStringList{u"Command1"_s, u"Text1"_s, u"Label5"_s, u"Command2"_s}));
+        QCOMPARE(tabVisits(4, u"Shift+Tab"_s), (QStringList{u"Label5"_s, u"Text1"_s, u"Command1"_s, u"Command2"_s}));
+    }
+
+    void accessibleNames()
+    {
+        Ledger ledger = ledgerFor(u"123456789 (1 уровень)"_s);
+        WebViewWindow view(ledger, nullptr);
+        view.show();
+        QCOMPARE(accessibleName(&view), u"Участник - WMID 123456789"_s);
+        QCOMPARE(accessibleName(part<QLineEdit>(view, u"Text1")), u"WMID:"_s);
+        auto *link = part<ClickableLabel>(view, u"Label5");
+        QCOMPARE(accessibleName(link), u"Отправить сообщение участнику"_s);
+        QCOMPARE(accessibleRole(link), QAccessible::Link);
+        QCOMPARE(accessibleName(part<QPushButton>(view, u"Command2")), u"Удалить участника"_s);
+        QCOMPARE(accessibleName(part<QPushButton>(view, u"Command1")), u"Закрыть"_s);
     }
 
     void deleteAsks_data()
@@ -164,8 +252,13 @@ private slots:
         auto *link = part<ClickableLabel>(view, u"Label5");
         QCOMPARE(link->text(), u"Отправить сообщение участнику"_s);
         QTest::mouseClick(link, Qt::LeftButton);
-        QCOMPARE(shell.opened,
-                 QStringList{u"wmk:msgto?to=123456789&subject=Тема&msg=Текст сообщения&BringToFront=y"_s});
+        const QString message = u"wmk:msgto?to=123456789&subject=Тема&msg=Текст сообщения&BringToFront=y"_s;
+        QCOMPARE(shell.opened, QStringList{message});
+        // The keys hand on the same text as the click.
+        link->setFocus();
+        pressKey(link, u"Enter"_s);
+        pressKey(link, u"Space"_s);
+        QCOMPARE(shell.opened, (QStringList{message, message, message}));
         QVERIFY(view.isVisible());
         QVERIFY(dialogs.calls.isEmpty());
     }

@@ -1,5 +1,6 @@
 #include "controls.h"
 #include "files.h"
+#include "keys.h"
 #include "network/ledger.h"
 #include "network/web_view_window.h"
 #include "network/web_window.h"
@@ -112,6 +113,36 @@ bool doubleClickRow(QWidget &w, int row, const std::function<void(WebViewWindow 
     return opened;
 }
 
+// Counts the participant views that open, with their captions; each is closed by its close box as soon as
+// it shows (after `drive`, when given).
+class ViewWatcher : public QObject {
+public:
+    explicit ViewWatcher(std::function<void(WebViewWindow &)> drive = {}) : m_drive(std::move(drive))
+    {
+        qApp->installEventFilter(this);
+    }
+    QStringList captions;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *view = qobject_cast<WebViewWindow *>(watched);
+        if (view && event->type() == QEvent::Show) {
+            captions.append(view->windowTitle());
+            QTimer::singleShot(0, view, [this, view] {
+                if (m_drive)
+                    m_drive(*view);
+                if (view->isVisible())
+                    view->close();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void(WebViewWindow &)> m_drive;
+};
+
 Profile profileAt(int level)
 {
     Profile p;
@@ -167,8 +198,9 @@ private slots:
                                   u" за 0.25 WMZ (3 уровень)"_s, u" за 15 WMZ (4 уровень)"_s};
         for (int i = 0; i < 4; ++i)
             QVERIFY2(combo->itemText(i).endsWith(endings[i]), qPrintable(combo->itemText(i)));
+        // No default button: with the focus on the level selector, none is.
         for (QPushButton *b : w.findChildren<QPushButton *>())
-            QVERIFY(!b->isDefault() && !b->autoDefault());
+            QVERIFY(b->autoDefault() && !b->isDefault());
 
         closeBy(w, u"button"_s);
         QVERIFY(!w.isVisible());
@@ -232,6 +264,192 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Backspace);
         QCOMPARE(edit->text(), box.chopped(1));
         QVERIFY(w.isVisible());
+    }
+
+    // Enter presses the focused button, and on the list opens the selected row; the window has no default
+    // button, so Enter elsewhere does nothing, also after "Добавить" has had the focus. Space presses the
+    // focused button; Escape closes from anywhere and saves.
+    void keys_data()
+    {
+        QTest::addColumn<QStringList>("path"); // keys that bring the focus there from the level selector
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("outcome");
+        const QString add = u"asked Добавление нового участника"_s, view = u"view Участник - WMID 11"_s;
+        // The Tab key makes the first row the current one; Space selects it.
+        const QStringList toList{u"Tab"_s, u"Space"_s}, toBox{u"Tab"_s, u"Tab"_s}, toAdd{u"Tab"_s, u"Tab"_s, u"Tab"_s},
+            toClose{u"Shift+Tab"_s}, backFromAdd{u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Shift+Tab"_s},
+            roundToSelector{u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s};
+        const struct {
+            const char *name;
+            QStringList path;
+            const char16_t *key;
+            QString outcome;
+        } rows[] = {
+            {"Enter on the level selector", {}, u"Enter", u"nothing"_s},
+            {"keypad Enter on the level selector", {}, u"keypad Enter", u"nothing"_s},
+            {"Escape on the level selector", {}, u"Escape", u"closed"_s},
+            {"Enter on a row", toList, u"Enter", view},
+            {"keypad Enter on a row", toList, u"keypad Enter", view},
+            {"Space on a row", {u"Tab"_s}, u"Space", u"nothing"_s},
+            {"Escape on a row", toList, u"Escape", u"closed"_s},
+            {"Enter on the list without a selected row", {u"Tab"_s}, u"Enter", u"nothing"_s},
+            {"Enter in the WMID box", toBox, u"Enter", u"nothing"_s},
+            {"Enter in the WMID box after Добавить", backFromAdd, u"Enter", u"nothing"_s},
+            {"Enter on the level selector after Добавить", roundToSelector, u"Enter", u"nothing"_s},
+            {"Escape in the WMID box", toBox, u"Escape", u"closed"_s},
+            {"Enter on Добавить", toAdd, u"Enter", add},
+            {"keypad Enter on Добавить", toAdd, u"keypad Enter", add},
+            {"Space on Добавить", toAdd, u"Space", add},
+            {"Escape on Добавить", toAdd, u"Escape", u"closed"_s},
+            {"Enter on Закрыть", toClose, u"Enter", u"closed"_s},
+            {"Space on Закрыть", toClose, u"Space", u"closed"_s},
+            {"Escape on Закрыть", toClose, u"Escape", u"closed"_s},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r.name) << r.path << QString::fromUtf16(r.key) << r.outcome;
+    }
+    void keys()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QString, key);
+        QFETCH(QString, outcome);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(Ledger::filePath(dir.path()), kThree));
+        ScriptedDialogs dialogs;
+        Ledger ledger;
+        ViewWatcher views;
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClicks(part<QLineEdit>(w, u"Text1"), u"5"_s);
+        for (const QString &k : path)
+            pressKey(k);
+        pressKey(key);
+        QStringList seen;
+        for (const QString &caption : views.captions)
+            seen << u"view "_s + caption;
+        for (const ScriptedDialogs::Call &c : dialogs.calls)
+            seen << u"asked "_s + c.title;
+        if (!w.isVisible())
+            seen << u"closed"_s;
+        QCOMPARE(seen.isEmpty() ? u"nothing"_s : seen.join(u", "_s), outcome);
+        QCOMPARE(readFile(Ledger::filePath(dir.path())), kThree); // nothing added; a closing saved it as it was
+        QCOMPARE(::rows(w), QStringList{u"11 (3 уровень)"_s});
+    }
+
+    // Enter on a selected row is the double-click: the view of that row, once, then the refresh and the row
+    // selected again (or the one that moved up into its place after a delete).
+    void enterOnARowOpensItsParticipant_data()
+    {
+        QTest::addColumn<QStringList>("select"); // keys in the list, which the Tab key reached at its first row
+        QTest::addColumn<bool>("deleteInTheView");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("rowsAfter");
+        QTest::addColumn<int>("selectedAfter");
+        const QStringList all{u"8 (1 уровень)"_s, u"123456789 (2 уровень)"_s, u"9 (1 уровень)"_s};
+        const QStringList space{u"Space"_s}, down{u"Down"_s}, toEnd{u"Down"_s, u"Down"_s};
+        QTest::newRow("first row") << space << false << u"Участник - WMID 8"_s << all << 0;
+        QTest::newRow("second row") << down << false << u"Участник - WMID 123456789"_s << all << 1;
+        QTest::newRow("second row, deleted")
+            << down << true << u"Участник - WMID 123456789"_s << QStringList{all[0], all[2]} << 1;
+        QTest::newRow("last row, deleted") << toEnd << true << u"Участник - WMID 9"_s << all.mid(0, 2) << -1;
+    }
+    void enterOnARowOpensItsParticipant()
+    {
+        QFETCH(QStringList, select);
+        QFETCH(bool, deleteInTheView);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, rowsAfter);
+        QFETCH(int, selectedAfter);
+        QTemporaryDir dir;
+        QVERIFY(
+            writeFile(Ledger::filePath(dir.path()), "\"8\",1\r\n\"123456789\",1\r\n\"123456789\",2\r\n\"9\",1\r\n"));
+        ScriptedDialogs dialogs;
+        dialogs.setNextAnswers({true});
+        Ledger ledger;
+        ViewWatcher views([&](WebViewWindow &view) {
+            if (deleteInTheView)
+                pressKey(part<QPushButton>(view, u"Command2"), u"Enter"_s);
+        });
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        pressKey(u"Tab"_s);
+        QCOMPARE(QApplication::focusWidget(), part<QListWidget>(w, u"List1"));
+        for (const QString &key : select)
+            pressKey(key);
+        pressKey(u"Enter"_s);
+        QCOMPARE(views.captions, QStringList{caption});
+        QCOMPARE(dialogs.calls.size(), deleteInTheView ? 1 : 0);
+        QCOMPARE(rows(w), rowsAfter);
+        QCOMPARE(selectedRow(w), selectedAfter);
+        QVERIFY(w.isVisible());
+    }
+
+    void tabOrder()
+    {
+        QTemporaryDir dir;
+        Ledger ledger;
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), part<QComboBox>(w, u"Combo1"));
+        QCOMPARE(tabVisits(5), (QStringList{u"List1"_s, u"Text1"_s, u"Command1"_s, u"Command2"_s, u"Combo1"_s}));
+        QCOMPARE(tabVisits(5, u"Shift+Tab"_s),
+                 (QStringList{u"Command2"_s, u"Command1"_s, u"Text1"_s, u"List1"_s, u"Combo1"_s}));
+    }
+
+    void accessibleNames()
+    {
+        QTemporaryDir dir;
+        Ledger ledger;
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        QCOMPARE(accessibleName(&w), u"Моя сеть"_s);
+        QCOMPARE(accessibleRole(&w), QAccessible::Dialog);
+        auto *combo = part<QComboBox>(w, u"Combo1");
+        QCOMPARE(accessibleLabel(combo), u"Участники:"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Value), combo->currentText());
+        QCOMPARE(accessibleName(part<QListWidget>(w, u"List1")), u"Список участников"_s);
+        QCOMPARE(accessibleRole(part<QListWidget>(w, u"List1")), QAccessible::List);
+        QCOMPARE(accessibleName(part<QLineEdit>(w, u"Text1")), u"WMID"_s);
+        QCOMPARE(accessibleLabel(part<QLineEdit>(w, u"Text1")), u"WMID"_s);
+        QCOMPARE(accessibleName(part<QPushButton>(w, u"Command1")), u"Добавить"_s);
+        QCOMPARE(accessibleName(part<QPushButton>(w, u"Command2")), u"Закрыть"_s);
+    }
+
+    // Text committed by an input method passes the digit test of typed keys; "Добавить" sees what stays.
+    void inputMethodCommits_data()
+    {
+        QTest::addColumn<QStringList>("commits");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("asked");
+        const QString wrong = u"Ошибка!!!|Введите WMID участника"_s;
+        QTest::newRow("a Cyrillic letter") << QStringList{u"Ж"_s} << QString() << wrong;
+        QTest::newRow("digits") << QStringList{u"12"_s, u"3"_s} << u"123"_s << addQuestion(u"123"_s, 1);
+        QTest::newRow("digits among letters, blanks and signs")
+            << QStringList{u"1a 2-3.4+"_s} << u"1234"_s << addQuestion(u"1234"_s, 1);
+        QTest::newRow("digits of other scripts") << QStringList{u"\u0661\uFF12"_s} << QString() << wrong;
+        QTest::newRow("sixteen digits") << QStringList{u"1234567890123456"_s} << u"123456789012345"_s
+                                        << addQuestion(u"123456789012345"_s, 1);
+    }
+    void inputMethodCommits()
+    {
+        QFETCH(QStringList, commits);
+        QFETCH(QString, box);
+        QFETCH(QString, asked);
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        Ledger ledger;
+        WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
+        w.show();
+        auto *edit = part<QLineEdit>(w, u"Text1");
+        edit->setFocus();
+        for (const QString &commit : commits)
+            commitText(edit, commit);
+        QCOMPARE(edit->text(), box);
+        QTest::mouseClick(part<QPushButton>(w, u"Command1"), Qt::LeftButton);
+        QCOMPARE(::asked(dialogs), QStringList{asked});
     }
 
     void addFlow_data()
