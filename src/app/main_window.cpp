@@ -8,10 +8,12 @@
 #include "help/help_window.h"
 #include "network/web_window.h"
 #include "pages/new_page_window.h"
+#include "shared/accessibility.h"
 #include "shared/dialogs.h"
 #include "shared/levels.h"
 #include "shared/look.h"
 #include "shared/open_link.h"
+#include "shared/tab_strip.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,6 +21,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
@@ -33,6 +36,7 @@ MainWindow::MainWindow(const Settings &settings, const QString &programFolder, s
                        QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_settings(settings), m_folder(programFolder)
 {
+    Accessibility::install(); // the window is a window to assistive technology
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("main"));
     // Minimise but no maximise; the size is fixed to the designed client area.
@@ -43,12 +47,15 @@ MainWindow::MainWindow(const Settings &settings, const QString &programFolder, s
     setFont(Look::defaultFont());
 
     m_tabs = {m_ui->Level_0, m_ui->Level_1, m_ui->Level_2, m_ui->Level_3, m_ui->Level_4};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < Levels::Count; ++i) {
         m_tabs[i]->setText(Levels::tabText(i));
         m_tabs[i]->setFont(Look::defaultFont());
         m_tabs[i]->setCursor(Look::handCursor());
-        connect(m_tabs[i], &ClickableLabel::clicked, this, [this, i] { Level_Click(i); });
     }
+    // A click on a tab, Left and Right on the strip, and the level keys all select as a click does.
+    m_ui->Level->setTabs({m_tabs.begin(), m_tabs.end()});
+    connect(m_ui->Level, &TabStrip::tabRequested, this, &MainWindow::Level_Click);
+    addLevelKeys();
     m_ui->Label2->setFont(Look::boldFont());
     Look::makeLink(m_ui->Label_update, true);
 
@@ -56,6 +63,9 @@ MainWindow::MainWindow(const Settings &settings, const QString &programFolder, s
     m_webBrowser->setObjectName(QStringLiteral("WebBrowser"));
     m_webBrowser->setPage(new RoutingPage(m_webBrowser));
     m_webBrowser->setGeometry(Look::px(120), Look::px(1920), Look::px(8655), Look::px(3015));
+    m_webBrowser->setAccessibleName(QStringLiteral("Страница уровня"));
+    // The Tab order: the three buttons, the tab strip, the news line, the page.
+    setTabOrder(m_ui->Label_update, m_webBrowser);
 
     connect(m_ui->Command5, &QPushButton::clicked, this, &MainWindow::openMyNetwork);
     connect(m_ui->Command4, &QPushButton::clicked, this, &MainWindow::openPageManagement);
@@ -120,7 +130,7 @@ void MainWindow::bringToFront()
 
 void MainWindow::Level_Click(int index)
 {
-    if (index < 0 || index >= 5)
+    if (index < 0 || index >= Levels::Count)
         return;
     for (ClickableLabel *tab : m_tabs) {
         QFont f = tab->font();
@@ -131,7 +141,24 @@ void MainWindow::Level_Click(int index)
     f.setUnderline(true);
     m_tabs[index]->setFont(f);
     m_selectedLevel = index;
+    m_ui->Level->setCurrent(index);
     UpDate();
+}
+
+void MainWindow::addLevelKeys()
+{
+    // Window-wide, as in every tabbed program: they work with the focus anywhere, the page included.
+    // Ctrl+Shift+Tab arrives as Backtab with both modifiers held, which the shortcut map also tries as
+    // Ctrl+Shift+Tab; a second sequence for Backtab would match the same key twice, and an ambiguous
+    // shortcut does nothing.
+    const auto add = [this](QList<QKeySequence> keys, int step) {
+        auto *shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, step] { Level_Click((m_selectedLevel + step + Levels::Count) % Levels::Count); });
+    };
+    add({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, -1);
 }
 
 void MainWindow::UpDate()

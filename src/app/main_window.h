@@ -64,6 +64,7 @@ private:
     void Timer_Update_Timer();
     // False when the participant chose to stay, the ledger being unsaved.
     bool mayClose();
+    void addLevelKeys();
     void openMyNetwork();
     void openPageManagement();
     void openHelp();

@@ -41,10 +41,15 @@ void prepareProcess()
 
 void prepareApplication(QApplication &app)
 {
-    auto *qtbase = new QTranslator(&app);
-    if (qtbase->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qtbase);
+    // Qt's own texts in Russian: the standard buttons, and the web view's menus and messages.
+    for (const QString &catalogue : {QStringLiteral("qtbase"), QStringLiteral("qtwebengine")}) {
+        auto *translator = new QTranslator(&app);
+        if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), catalogue, QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
     QApplication::setFont(Look::defaultFont());
     QApplication::setWindowIcon(Look::programIcon());
 }

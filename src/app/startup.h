@@ -17,7 +17,8 @@ QString noDisplayMessage();
 // Before the QApplication: sandbox decision and the shared OpenGL contexts the web engine wants.
 void prepareProcess();
 
-// After the QApplication: Russian standard buttons, the program's fonts and icon.
+// After the QApplication: Qt's standard buttons and the web view's menus in Russian, the program's fonts
+// and icon.
 void prepareApplication(QApplication &app);
 
 } // namespace Startup

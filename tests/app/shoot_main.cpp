@@ -1,4 +1,5 @@
-// Screenshot of the main window with its level page and a news line, for `make screenshots`.
+// Screenshots of the main window with its level page and a news line, and with the keyboard focus on the
+// tab strip, for `make screenshots`.
 #include "app/main_window.h"
 #include "app/news_ticker.h"
 #include "app/startup.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebEngineView>
 
 int main(int argc, char **argv)
@@ -34,6 +36,14 @@ int main(int argc, char **argv)
         if (news.isEmpty())
             news.wait(20000);
         rc = shootWindow(&w, out, QStringLiteral("main")) ? 0 : 1;
+        // Tab from the first button to the tab strip, as the keyboard gets there.
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w))
+            return 1;
+        for (int i = 0; i < 10 && QApplication::focusWidget() && QApplication::focusWidget()->objectName() != u"Level";
+             ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        rc |= shootWindow(&w, out, QStringLiteral("main_tabs_focus")) ? 0 : 1;
     }
     return rc;
 }

@@ -1,9 +1,12 @@
 #include "app/level_pages.h"
 #include "app/main_window.h"
 #include "files.h"
+#include "http_test_server.h"
+#include "keys.h"
 #include "recorders.h"
 #include "shared/ansi_code_page.h"
 #include "shared/clickable_label.h"
+#include "shared/tab_strip.h"
 #include "web_test_main.h"
 
 #include <QDir>
@@ -17,6 +20,8 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -44,6 +49,32 @@ QString marks(MainWindow &w)
         out.append(m.isEmpty() ? QStringLiteral("-") : m);
     }
     return out.join(u' ');
+}
+
+// A main window started in a folder of its own, shown and active, its level page loaded.
+struct ActiveWindow {
+    QTemporaryDir dir;
+    MainWindow w;
+    QSignalSpy shown{&w, &MainWindow::pageShown};
+
+    explicit ActiveWindow(const Settings &settings) : w(settings, dir.path())
+    {
+        QSignalSpy loaded(w.webBrowser(), &QWebEngineView::loadFinished);
+        w.start();
+        if (!QTest::qWaitForWindowActive(&w) || (loaded.isEmpty() && !loaded.wait(20000)))
+            qFatal("main window not ready");
+        shown.clear();
+    }
+    QString file(int level) const { return dir.filePath(u"Level%1.htm"_s.arg(level)); }
+};
+
+// Where the focus is, by the control's name; inside the page it is "WebBrowser".
+QString focusName(MainWindow &w)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && w.webBrowser()->isAncestorOf(focus))
+        return u"WebBrowser"_s;
+    return focus ? focus->objectName() : u"<none>"_s;
 }
 
 QString bodyText(QWebEngineView *view)
@@ -229,6 +260,249 @@ private slots:
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QCOMPARE(marks(w), marksBefore);
         QCOMPARE(w.Selected_Level(), 3);
+    }
+
+    // The level keys select the next or the previous level, round from the last to the first and back,
+    // wherever the focus is: on a button, on the tab strip, on the news line or in the page. A selection by
+    // key is a click: the underline moves, the bold mark stays on the own level (2), the page file is
+    // written when it is missing and shown.
+    void levelKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("marks");
+        const QString marksAt[] = {u"U - B - -"_s, u"- U B - -"_s, u"- - BU - -"_s, u"- - B U -"_s, u"- - B - U"_s};
+        for (const char16_t *key :
+             {u"Ctrl+Tab", u"Ctrl+PgDown", u"Ctrl+Shift+Tab", u"Ctrl+Shift+Tab as Tab", u"Ctrl+PgUp"}) {
+            const QString k = QString::fromUtf16(key);
+            const int step = k == u"Ctrl+Tab" || k == u"Ctrl+PgDown" ? 1 : -1;
+            for (int from = 0; from < 5; ++from) {
+                const int to = (from + step + 5) % 5;
+                QTest::addRow("%s from %d", qPrintable(k), from) << k << from << to << marksAt[to];
+            }
+        }
+    }
+    void levelKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, marks);
+        ActiveWindow a(settingsWithLevel(2));
+        QStringList seen;
+        for (QWidget *place :
+             {static_cast<QWidget *>(a.w.findChild<QPushButton *>(u"Command4"_s)), a.w.findChild<QWidget *>(u"Level"_s),
+              a.w.findChild<QWidget *>(u"Label_update"_s), static_cast<QWidget *>(a.w.webBrowser())}) {
+            a.w.Level_Click(from);
+            QFile::remove(a.file(to));
+            a.shown.clear();
+            place->setFocus();
+            const QString focus = focusName(a.w);
+            pressKey(key);
+            seen << u"%1: level %2, %3, shown %4, file %5"_s.arg(focus)
+                        .arg(a.w.Selected_Level())
+                        .arg(::marks(a.w))
+                        .arg(a.shown.size() == 1 ? a.shown.at(0).at(0).toString() : u"%1 times"_s.arg(a.shown.size()))
+                        .arg(readFile(a.file(to)) == Ansi::encode(LevelPages::Page_Decode(qint16(to + 101))) + "\r\n"
+                                 ? u"written"_s
+                                 : u"not written"_s);
+        }
+        const QString expected = u"level %1, %2, shown %3, file written"_s.arg(to).arg(marks, a.file(to));
+        QCOMPARE(seen, (QStringList{u"Command4: "_s + expected, u"Level: "_s + expected, u"Label_update: "_s + expected,
+                                    u"WebBrowser: "_s + expected}));
+    }
+
+    // On the tab strip Left and Right select the tab beside, up to the ends; the focus is shown on the
+    // selected tab while the strip has it.
+    void arrowsOnTheTabStrip_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("to"); // -1: nothing selected
+        QTest::newRow("Right from 0") << 0 << u"Right"_s << 1;
+        QTest::newRow("Right from 3") << 3 << u"Right"_s << 4;
+        QTest::newRow("Right from 4, the last") << 4 << u"Right"_s << -1;
+        QTest::newRow("Left from 4") << 4 << u"Left"_s << 3;
+        QTest::newRow("Left from 1") << 1 << u"Left"_s << 0;
+        QTest::newRow("Left from 0, the first") << 0 << u"Left"_s << -1;
+        QTest::newRow("Enter") << 2 << u"Enter"_s << -1;
+        QTest::newRow("Space") << 2 << u"Space"_s << -1;
+        QTest::newRow("Escape") << 2 << u"Escape"_s << -1;
+    }
+    void arrowsOnTheTabStrip()
+    {
+        QFETCH(int, from);
+        QFETCH(QString, key);
+        QFETCH(int, to);
+        ActiveWindow a(settingsWithLevel(1));
+        a.w.Level_Click(from);
+        a.w.findChild<QWidget *>(u"Level"_s)->setFocus();
+        a.shown.clear();
+        pressKey(key);
+        const int selected = to < 0 ? from : to;
+        QCOMPARE(a.w.Selected_Level(), selected);
+        QCOMPARE(a.shown.size(), to < 0 ? 0 : 1);
+        QStringList focusShown;
+        for (int i = 0; i < 5; ++i)
+            focusShown << (tab(a.w, i)->focusShown() ? u"F"_s : u"-"_s);
+        QStringList expected(5, u"-"_s);
+        expected[selected] = u"F"_s;
+        QCOMPARE(focusShown, expected);
+        QVERIFY(a.w.isVisible());
+
+        pressKey(u"Tab"_s); // the focus leaves the strip, and its mark goes
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!tab(a.w, i)->focusShown());
+    }
+
+    // The three buttons, the tab strip, the news line, then the page.
+    void tabOrder()
+    {
+        ActiveWindow a(settingsWithLevel(0));
+        QCOMPARE(focusName(a.w), u"Command5"_s);
+        QStringList visits;
+        for (int i = 0; i < 5; ++i) {
+            pressKey(u"Tab"_s);
+            visits << focusName(a.w);
+        }
+        QCOMPARE(visits, (QStringList{u"Command4"_s, u"Command3"_s, u"Level"_s, u"Label_update"_s, u"WebBrowser"_s}));
+        a.w.findChild<QWidget *>(u"Label_update"_s)->setFocus();
+        QCOMPARE(tabVisits(4, u"Shift+Tab"_s), (QStringList{u"Level"_s, u"Command3"_s, u"Command4"_s, u"Command5"_s}));
+    }
+
+    // Enter and Space press the focused button; the window has no default button and Escape does nothing.
+    void keys_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("outcome");
+        const struct {
+            const char16_t *focus, *key, *outcome;
+        } rows[] = {
+            {u"Command5", u"Enter", u"opened Web"},     {u"Command5", u"keypad Enter", u"opened Web"},
+            {u"Command5", u"Space", u"opened Web"},     {u"Command5", u"Escape", u"nothing"},
+            {u"Command4", u"Enter", u"opened NewPage"}, {u"Command4", u"Space", u"opened NewPage"},
+            {u"Command3", u"Enter", u"opened Help"},    {u"Command3", u"Space", u"opened Help"},
+            {u"Command3", u"Escape", u"nothing"},       {u"Level", u"Enter", u"nothing"},
+            {u"Label_update", u"Escape", u"nothing"},
+        };
+        for (const auto &r : rows) {
+            const QString focus = QString::fromUtf16(r.focus), key = QString::fromUtf16(r.key);
+            QTest::addRow("%s on %s", qPrintable(key), qPrintable(focus))
+                << focus << key << QString::fromUtf16(r.outcome);
+        }
+    }
+    void keys()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QString, key);
+        QFETCH(QString, outcome);
+        RecordingShell shell;
+        Settings s = settingsWithLevel(3);
+        ActiveWindow a(s);
+        QStringList seen;
+        QTimer::singleShot(0, &a.w, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                seen << u"opened "_s + modal->objectName();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            }
+        });
+        a.w.findChild<QWidget *>(focus)->setFocus();
+        pressKey(key);
+        QCoreApplication::processEvents();
+        for (const QString &link : shell.opened)
+            seen << u"link "_s + link;
+        if (!a.w.isVisible())
+            seen << u"closed"_s;
+        QCOMPARE(seen.isEmpty() ? u"nothing"_s : seen.join(u", "_s), outcome);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(a.w.Selected_Level(), 3);
+    }
+
+    // Enter and Space on the news line hand its link to the shell, as a click does.
+    void newsLineKeys()
+    {
+        HttpTestServer site;
+        site.setReply("/news.txt", {QByteArray("okНовость дня;https://zarnet.example/n")});
+        Settings s = settingsWithLevel(1);
+        s.siteBase = site.base();
+        RecordingShell shell;
+        ActiveWindow a(s);
+        auto *news = a.w.findChild<ClickableLabel *>(u"Label_update"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(news->text(), u"Новость дня"_s, 20000);
+        QTest::mouseClick(news, Qt::LeftButton);
+        news->setFocus();
+        pressKey(u"Enter"_s);
+        pressKey(u"keypad Enter"_s);
+        pressKey(u"Space"_s);
+        QCOMPARE(shell.opened, QStringList(4, u"https://zarnet.example/n"_s));
+    }
+
+    void accessibleNames()
+    {
+        ActiveWindow a(settingsWithLevel(1));
+        a.w.Level_Click(3);
+        QCOMPARE(accessibleName(&a.w), a.w.windowTitle());
+        QCOMPARE(accessibleRole(&a.w), QAccessible::Window);
+        auto *strip = a.w.findChild<TabStrip *>(u"Level"_s);
+        QCOMPARE(accessibleName(strip), u"Уровни"_s);
+        QCOMPARE(accessibleRole(strip), QAccessible::PageTabList);
+        QStringList tabs;
+        for (int i = 0; i < 5; ++i) {
+            QAccessibleInterface *t = QAccessible::queryAccessibleInterface(tab(a.w, i));
+            tabs << u"%1 %2%3"_s.arg(t->text(QAccessible::Name))
+                        .arg(t->role() == QAccessible::PageTab ? u"tab"_s : u"?"_s)
+                        .arg(t->state().selected ? u" selected"_s : QString());
+        }
+        QCOMPARE(tabs, (QStringList{u"Начало tab"_s, u"1 Уровень tab"_s, u"2 Уровень tab"_s,
+                                    u"3 Уровень tab selected"_s, u"4 Уровень tab"_s}));
+        // With the focus on the strip, the selected tab is the focused one.
+        strip->setFocus();
+        QAccessibleInterface *focused = QAccessible::queryAccessibleInterface(strip)->focusChild();
+        QVERIFY(focused);
+        QCOMPARE(focused->object(), tab(a.w, 3));
+        auto *news = a.w.findChild<ClickableLabel *>(u"Label_update"_s);
+        QCOMPARE(accessibleName(news), u"Информация:"_s);
+        QCOMPARE(accessibleRole(news), QAccessible::Link);
+        QCOMPARE(accessibleName(a.w.findChild<QPushButton *>(u"Command5"_s)), u"Моя сеть"_s);
+        QCOMPARE(accessibleName(a.w.findChild<QPushButton *>(u"Command4"_s)), u"Управление страничкой"_s);
+        QCOMPARE(accessibleName(a.w.findChild<QPushButton *>(u"Command3"_s)), u"Помощь"_s);
+        QCOMPARE(accessibleName(a.w.webBrowser()), u"Страница уровня"_s);
+    }
+
+    // The tab texts come from the one table of level names; the designed form holds none of its own.
+    void tabTexts()
+    {
+        QTemporaryDir dir;
+        MainWindow w(settingsWithLevel(-1), dir.path());
+        QStringList texts;
+        for (int i = 0; i < 5; ++i)
+            texts << tab(w, i)->text();
+        QCOMPARE(texts, (QStringList{u"Начало"_s, u"1 Уровень"_s, u"2 Уровень"_s, u"3 Уровень"_s, u"4 Уровень"_s}));
+    }
+
+    // The web view's menus are Qt's, in Russian, whatever the locale of the participant.
+    void webViewMenusAreRussian_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Back") << int(QWebEnginePage::Back) << u"Назад"_s;
+        QTest::newRow("Forward") << int(QWebEnginePage::Forward) << u"Вперёд"_s;
+        QTest::newRow("Reload") << int(QWebEnginePage::Reload) << u"Перезагрузить"_s;
+        QTest::newRow("Copy") << int(QWebEnginePage::Copy) << u"Копировать"_s;
+        QTest::newRow("Select all") << int(QWebEnginePage::SelectAll) << u"Выделить всё"_s;
+        QTest::newRow("Save page") << int(QWebEnginePage::SavePage) << u"Сохранить страницу"_s;
+        QTest::newRow("View page source") << int(QWebEnginePage::ViewSource) << u"Исходный код страницы"_s;
+        QTest::newRow("Copy link") << int(QWebEnginePage::CopyLinkToClipboard) << u"Скопировать адрес ссылки"_s;
+    }
+    void webViewMenusAreRussian()
+    {
+        QFETCH(int, action);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        MainWindow w(settingsWithLevel(0), dir.path());
+        QCOMPARE(w.webBrowser()->page()->action(QWebEnginePage::WebAction(action))->text(), text);
     }
 
     void hiddenAuthoringCommand()
