@@ -36,7 +36,7 @@ MainWindow::MainWindow(const Settings &settings, const QString &programFolder, s
                        QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_settings(settings), m_folder(programFolder)
 {
-    Accessibility::install(); // the window is a window to assistive technology
+    Accessibility::presentAsWindow(staticMetaObject);
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("main"));
     // Minimise but no maximise; the size is fixed to the designed client area.

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QStringList>
 
 namespace {
 
@@ -82,13 +83,20 @@ public:
     }
 };
 
+QStringList &windowClasses()
+{
+    static QStringList classes;
+    return classes;
+}
+
+// Decides by the class name before touching the object: it is also asked about the web engine's objects,
+// whose classes carry no type information, so a build that checks dynamic types rejects any call on them.
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
-    if (!object || !object->isWidgetType())
+    if (!object)
         return nullptr;
-    auto *widget = static_cast<QWidget *>(object);
     if (className == u"ClickableLabel") {
-        auto *label = static_cast<ClickableLabel *>(widget);
+        auto *label = static_cast<ClickableLabel *>(object);
         if (qobject_cast<TabStrip *>(label->parentWidget()))
             return new TabAccessible(label);
         if (label->focusPolicy() != Qt::NoFocus)
@@ -96,11 +104,12 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
         return nullptr; // a label like any other
     }
     if (className == u"TabStrip")
-        return new TabStripAccessible(static_cast<TabStrip *>(widget));
-    // A top-level window made straight from QWidget: Qt would present it as a filler inside nothing.
-    if (className == QLatin1StringView(object->metaObject()->className()) && widget->isWindow() &&
-        widget->windowType() == Qt::Window && object->metaObject()->superClass() == &QWidget::staticMetaObject)
-        return new QAccessibleWidget(widget, QAccessible::Window);
+        return new TabStripAccessible(static_cast<TabStrip *>(object));
+    if (windowClasses().contains(className)) {
+        auto *window = static_cast<QWidget *>(object);
+        if (window->isWindow())
+            return new QAccessibleWidget(window, QAccessible::Window);
+    }
     return nullptr;
 }
 
@@ -115,6 +124,14 @@ void install()
         return true;
     }();
     (void)installed;
+}
+
+void presentAsWindow(const QMetaObject &windowClass)
+{
+    install();
+    const QString name = QString::fromLatin1(windowClass.className());
+    if (!windowClasses().contains(name))
+        windowClasses().append(name);
 }
 
 } // namespace Accessibility

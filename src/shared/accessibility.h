@@ -1,10 +1,16 @@
 #pragma once
 
+struct QMetaObject;
+
 // What assistive technology is told of the program's own widgets: the main window is a window, the link
 // labels are links that can be pressed, the tab strip is a list of page tabs with its selected tab.
 namespace Accessibility {
 
 // Installs the program's accessible interfaces; the first call does it, later ones nothing.
 void install();
+
+// A top-level window class made straight from QWidget (the main window): Qt would present it as a filler
+// inside nothing; it is a window. Installs the interfaces too.
+void presentAsWindow(const QMetaObject &windowClass);
 
 } // namespace Accessibility
