@@ -55,18 +55,12 @@ void setReadCallForTesting(ReadCall call)
 Contents read(const QString &path, qint64 maxBytes)
 {
     const QByteArray name = QFile::encodeName(path);
-    // A first look keeps devices closed: opening some of them has effects of its own (a tape rewinds).
-    // What decides is the descriptor's own fstat below; this only spares the open.
-    struct stat st{};
-    if (::stat(name.constData(), &st) != 0)
-        return {failedOpen(errno), {}};
-    if (!S_ISREG(st.st_mode))
-        return {Status::NotRegular, {}};
-
-    // O_NONBLOCK: should a FIFO have taken the file's place since, opening it does not wait for a writer.
+    // What is opened is what is judged: fstat of the descriptor, not a look at the path beforehand. Opening
+    // a FIFO without a writer does not wait (O_NONBLOCK), and a terminal does not become ours (O_NOCTTY).
     const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.fd() < 0)
         return {failedOpen(errno), {}};
+    struct stat st{};
     if (::fstat(file.fd(), &st) != 0)
         return {Status::Unreadable, {}};
     if (!S_ISREG(st.st_mode))
