@@ -121,20 +121,6 @@ bool parseLevel(const char *from, const char *to, qint16 &level)
     return true;
 }
 
-// Funds received from a participant, by the level character of his row: the prices of all levels up to his.
-double fundsOf(QStringView levelChar)
-{
-    if (levelChar.size() != 1)
-        return 0;
-    switch (levelChar.front().unicode()) {
-    case u'1': return 0.01;
-    case u'2': return 0.03;
-    case u'3': return 0.28;
-    case u'4': return 15.28;
-    default: return 0;
-    }
-}
-
 } // namespace
 
 QString Ledger::filePath(const QString &folder)
@@ -360,12 +346,9 @@ QString Ledger::rowText(QStringView wmid, int highestLevel)
 
 double Ledger::earnings() const
 {
-    const double price[5] = {0, Levels::price(1), Levels::price(2), Levels::price(3), Levels::price(4)};
     double s = 0;
-    for (int i = 0; i < m_count; ++i) {
-        const qint16 level = m_level[i];
-        s += level >= 1 && level <= 4 ? price[level] : 0.0;
-    }
+    for (int i = 0; i < m_count; ++i)
+        s += Levels::price(m_level[i]);
     return s;
 }
 
@@ -390,12 +373,11 @@ Ledger::RowFunds Ledger::rowFunds(const QString &row)
     const QList<QStringView> words = QStringView(row).split(u' ');
     RowFunds r;
     r.wmid = words.value(0).toString();
-    if (words.size() >= 2) {
-        r.levelWord = words[1].toString();
-        if (r.levelWord.size() >= 2)
-            r.levelChar = r.levelWord.at(1);
-    }
-    r.funds = fundsOf(r.levelChar);
+    const QStringView levelWord = words.value(1);
+    if (levelWord.size() >= 2)
+        r.levelChar = levelWord.at(1);
+    // The highest level that the row names, "1" to "4"; anything else has paid nothing.
+    r.funds = r.levelChar.isEmpty() ? 0 : Levels::paidUpTo(r.levelChar.front().unicode() - u'0');
     return r;
 }
 

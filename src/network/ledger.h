@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/levels.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,8 +17,7 @@ public:
     // What the participant view shows of one list row.
     struct RowFunds {
         QString wmid;
-        QString levelWord; // "(3", say
-        QString levelChar; // the second character of the level word; empty when there is none
+        QString levelChar; // the second character of the row's second word; empty when there is none
         double funds = 0;
     };
 
@@ -81,6 +82,6 @@ private:
 
     // Every change of the entries goes through here: the listed rows are then out of date.
     void changed() { m_rowsValid = 0; }
-    mutable std::array<QStringList, 5> m_rows; // by level 1..4, as last listed
+    mutable std::array<QStringList, Levels::Count> m_rows; // by level 1..4, as last listed
     mutable unsigned m_rowsValid = 0;          // one bit per level whose rows are up to date
 };

@@ -6,6 +6,7 @@
 #include "network/web_view_window.h"
 #include "shared/dialog_keys.h"
 #include "shared/dialogs.h"
+#include "shared/levels.h"
 #include "shared/look.h"
 #include "shared/profile.h"
 
@@ -42,7 +43,7 @@ WebWindow::WebWindow(Ledger &ledger, const Profile &profile, const QString &prog
     DialogKeys::withoutDefaultButton(this);
 
     m_ui->Combo1->clear();
-    for (int level = 1; level <= 4; ++level)
+    for (int level = 1; level < Levels::Count; ++level)
         m_ui->Combo1->addItem(levelEntry(level));
     connect(m_ui->Combo1, &QComboBox::currentIndexChanged, this, &WebWindow::selectLevel);
     m_ui->Combo1->setCurrentIndex(0);
@@ -56,13 +57,10 @@ WebWindow::~WebWindow() = default;
 
 QString WebWindow::levelEntry(int level)
 {
-    switch (level) {
-    case 1: return QStringLiteral("Купившие за 0.01 WMZ (1 уровень)");
-    case 2: return QStringLiteral("Купившие за 0.02 WMZ (2 уровень)");
-    case 3: return QStringLiteral("Купившие за 0.25 WMZ (3 уровень)");
-    case 4: return QStringLiteral("Купившие за 15 WMZ (4 уровень)");
-    default: return {};
-    }
+    if (level < 1 || level >= Levels::Count)
+        return {};
+    return QStringLiteral("Купившие за ") + QString::number(Levels::price(level)) + QStringLiteral(" WMZ (") +
+           QString::number(level) + QStringLiteral(" уровень)");
 }
 
 int WebWindow::selectedLevel() const
@@ -106,8 +104,8 @@ void WebWindow::addParticipant()
         return;
     }
     if (m_ledger.isFull()) {
-        Dialogs::current().error(this,
-                                 QStringLiteral("Список участников заполнен: можно хранить не более 2001 записи"));
+        Dialogs::current().error(this, QStringLiteral("Список участников заполнен: можно хранить не более ") +
+                                           QString::number(Ledger::Capacity) + QStringLiteral(" записи"));
         return;
     }
     const QString question = QStringLiteral("Вы действительно хотите добавить участника\r\nс WM идентификатором ") + t +

@@ -14,15 +14,4 @@ QString tabText(int level)
     }
 }
 
-double price(int level)
-{
-    switch (level) {
-    case 1: return 0.01;
-    case 2: return 0.02;
-    case 3: return 0.25;
-    case 4: return 15;
-    default: return 0;
-    }
-}
-
 } // namespace Levels

@@ -198,6 +198,9 @@ private slots:
                                   u" за 0.25 WMZ (3 уровень)"_s, u" за 15 WMZ (4 уровень)"_s};
         for (int i = 0; i < 4; ++i)
             QVERIFY2(combo->itemText(i).endsWith(endings[i]), qPrintable(combo->itemText(i)));
+        QCOMPARE(QStringList({combo->itemText(0), combo->itemText(1), combo->itemText(2), combo->itemText(3)}),
+                 (QStringList{u"Купившие за 0.01 WMZ (1 уровень)"_s, u"Купившие за 0.02 WMZ (2 уровень)"_s,
+                              u"Купившие за 0.25 WMZ (3 уровень)"_s, u"Купившие за 15 WMZ (4 уровень)"_s}));
         // No default button: with the focus on the level selector, none is.
         for (QPushButton *b : w.findChildren<QPushButton *>())
             QVERIFY(b->autoDefault() && !b->isDefault());
