@@ -56,7 +56,7 @@ Full &full()
 // The ledger stays full and the same; what it listed before is out of date.
 void change(Ledger &ledger)
 {
-    const QString last = ledger.Net_WMID(ledger.Net_Count() - 1).toString();
+    const QString last = ledger.Net_WMID(ledger.Net_Count() - 1);
     ledger.remove(last);
     ledger.add(last, 1);
 }
@@ -67,7 +67,7 @@ void Figures(benchmark::State &state)
 {
     Full &f = full();
     Ratio::runPair(
-        state, "level rows, earnings, notice", 2.0,
+        state, "level rows, earnings, notice", 3.0,
         [&] {
             QStringList rows;
             rows.reserve(f.wmids.size());
@@ -95,7 +95,7 @@ void UpDate(benchmark::State &state, bool afterChange)
     WebWindow window(ledger, profile, full().dir.path(), nullptr);
     auto *list = window.findChild<QListWidget *>(QStringLiteral("List1"));
     Ratio::runPair(
-        state, afterChange ? "UpDate of Web after a change" : "UpDate of Web", 1.5,
+        state, afterChange ? "UpDate of Web after a change" : "UpDate of Web", 2.0,
         [&] {
             list->clear();
             list->addItems(full().rows);

@@ -48,7 +48,7 @@ WebWindow::WebWindow(Ledger &ledger, const Profile &profile, const QString &prog
     connect(m_ui->Combo1, &QComboBox::currentIndexChanged, this, &WebWindow::selectLevel);
     m_ui->Combo1->setCurrentIndex(0);
     selectLevel();
-    m_ledger.load(m_folder);
+    m_refused = !m_ledger.load(m_folder);
     UpDate();
     m_ui->Combo1->setFocus();
 }
@@ -150,10 +150,23 @@ bool WebWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+int WebWindow::exec()
+{
+    // A ledger that could not be read is never written over: the window does not open at all.
+    if (m_refused) {
+        Dialogs::current().error(parentWidget(),
+                                 QStringLiteral("Не удалось прочитать файл web.dat: список участников не открыт, "
+                                                "файл не изменён"));
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
+}
+
 void WebWindow::done(int result)
 {
-    // Every way of closing (the button, Escape, the close box) ends here; save once per closing.
-    if (!m_saved) {
+    // Every way of closing (the button, Escape, the close box) ends here; save once per closing, and never
+    // over a web.dat that could not be read.
+    if (!m_saved && !m_refused) {
         m_saved = true;
         if (!m_ledger.save(m_folder))
             Dialogs::current().error(this, QStringLiteral("Не удалось сохранить список участников в файл web.dat"));

@@ -13,7 +13,8 @@ class WebWindow;
 }
 
 // The window "Моя сеть": the participants of one level, their count, the earnings, the notice for the
-// next level and the add row. It loads the ledger when it is created and saves it whenever it closes.
+// next level and the add row. It loads the ledger when it is created and saves it whenever it closes; when
+// web.dat cannot be read it says so instead of opening.
 class WebWindow : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +29,8 @@ public:
     // The level entries of the selector, levels 1 to 4.
     static QString levelEntry(int level);
 
+    // Shows nothing and returns Rejected at once, after the error box, when web.dat could not be read.
+    int exec() override;
     void done(int result) override;
 
 protected:
@@ -45,5 +48,6 @@ private:
     const int m_currentLevel;
     const QString m_folder;
     qint16 m_rowPosition = -1;
-    bool m_saved = false; // this closing has saved already
+    bool m_saved = false;   // this closing has saved already
+    bool m_refused = false; // web.dat exists but could not be read: the window does not open
 };

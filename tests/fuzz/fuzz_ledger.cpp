@@ -14,11 +14,11 @@
 
 namespace {
 
-// The reading rules of web.dat, plainly, one byte at a time: the ledger's own reader, with its shortcut
-// for saved lines, must agree with them on every input. Fields end at a comma or a line end (CR LF, LF or
-// CR); a quoted field runs to the next quote and must end there; an unquoted one holds no quote; a level
-// is a whole number in 16 bits; blank lines between entries are skipped. What follows the first entry
-// that cannot be read, or the 2001st, is kept as it stands.
+// The reading rules of web.dat, plainly, one byte at a time: the ledger's own reader must agree with them
+// on every input. Fields end at a comma or a line end (CR LF, LF or CR); a quoted field runs to the next
+// quote and must end there; an unquoted one holds no quote; a level is a whole number in 16 bits; blank
+// lines between entries are skipped. What follows the first entry that cannot be read, or the 2001st, is
+// kept as it stands.
 class Model {
 public:
     struct Entry {
@@ -182,16 +182,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeFile(path, input);
 
     Ledger first;
-    first.load(dir);
+    if (!first.load(dir))
+        std::abort();
     const Model model(input);
     const QByteArray written = first.fileBytes();
     if (!model.sameAs(first) || written != model.saved())
         std::abort();
-    if (!first.save(dir) || readFile(path) != written)
+    if (!first.save(dir) || first.hasUnsavedChanges() || readFile(path) != written)
         std::abort();
 
     Ledger second;
-    second.load(dir);
+    if (!second.load(dir))
+        std::abort();
     if (!sameEntries(second, first, first.Net_Count()) || second.fileBytes() != written)
         std::abort();
 
@@ -200,7 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!second.add(QStringLiteral("7"), 2) || !second.save(dir))
             std::abort();
         Ledger third;
-        third.load(dir);
+        if (!third.load(dir))
+            std::abort();
         const int last = second.Net_Count() - 1;
         if (!sameEntries(third, second, last + 1) || third.Net_WMID(last) != u"7" || third.Net_Level(last) != 2 ||
             third.fileBytes() != readFile(path))

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ QStringList entries(const Ledger &ledger)
 {
     QStringList out;
     for (int i = 0; i < ledger.Net_Count(); ++i)
-        out.append(ledger.Net_WMID(i).toString() + u'|' + QString::number(ledger.Net_Level(i)));
+        out.append(ledger.Net_WMID(i) + u'|' + QString::number(ledger.Net_Level(i)));
     return out;
 }
 
@@ -147,7 +148,7 @@ private slots:
         if (file.startsWith(lines(0, 1))) {
             // The long files: the first 2001 entries, in file order.
             QCOMPARE(ledger.Net_Count(), 2001);
-            QCOMPARE(ledger.Net_WMID(2000).toString(), u"100000002000"_s);
+            QCOMPARE(ledger.Net_WMID(2000), u"100000002000"_s);
             QCOMPARE(ledger.Net_Level(2000), 1);
         } else {
             QCOMPARE(entries(ledger), loaded);
@@ -179,7 +180,7 @@ private slots:
         QCOMPARE(readFile(Ledger::filePath(dir.path())), lines(1, 2001));
         ledger.load(dir.path());
         QCOMPARE(ledger.Net_Count(), 2001);
-        QCOMPARE(ledger.Net_WMID(2000).toString(), u"100000002001"_s);
+        QCOMPARE(ledger.Net_WMID(2000), u"100000002001"_s);
     }
 
     void addRefusedWhenFull()
@@ -192,7 +193,7 @@ private slots:
         QVERIFY(ledger.isFull());
         QVERIFY(!ledger.add(u"one more"_s, 3));
         QCOMPARE(ledger.Net_Count(), 2001);
-        QCOMPARE(ledger.Net_WMID(2000).toString(), u"last"_s);
+        QCOMPARE(ledger.Net_WMID(2000), u"last"_s);
         QCOMPARE(ledger.Net_Level(2000), 2);
         QCOMPARE(ledger.levelRows(3), QStringList());
     }
@@ -232,12 +233,12 @@ private slots:
         QFETCH(int, level);
         QFETCH(QStringList, rows);
         // 11 at levels 1, 3 and twice 1; 33 once more at 10 from a hand-made file; 44 and "44 " differ.
-        const Ledger ledger = ledgerOf({u"11|1"_s, u"22|1"_s, u"11|3"_s, u"11|1"_s, u"33|1"_s, u"33|10"_s, u"44|1"_s,
+        Ledger ledger = ledgerOf({u"11|1"_s, u"22|1"_s, u"11|3"_s, u"11|1"_s, u"33|1"_s, u"33|10"_s, u"44|1"_s,
                                         u"44 |3"_s, u"55|2"_s, u"55|-4"_s, u"66|0"_s});
         QCOMPARE(ledger.levelRows(level), rows);
     }
 
-    // Rows listed once follow every later change: an add that raises a WMID's level, a remove, a load.
+    // Rows listed once follow every later change: an add that raises a WMID's level or not, a remove, a load.
     void levelRowsFollowChanges()
     {
         QTemporaryDir dir;
@@ -246,9 +247,17 @@ private slots:
         QVERIFY(ledger.add(u"11"_s, 3));
         QCOMPARE(ledger.levelRows(1), (QStringList{u"11 (3 уровень)"_s, u"22 (1 уровень)"_s}));
         QCOMPARE(ledger.levelRows(3), QStringList{u"11 (3 уровень)"_s});
-        ledger.remove(u"11");
+        ledger.remove(u"11"_s);
         QCOMPARE(ledger.levelRows(1), QStringList{u"22 (1 уровень)"_s});
         QCOMPARE(ledger.levelRows(3), QStringList());
+        QVERIFY(ledger.add(u"22"_s, 1)); // raises nothing, and its own row shows the level all the same
+        QCOMPARE(ledger.levelRows(1), (QStringList{u"22 (1 уровень)"_s, u"22 (1 уровень)"_s}));
+        // An entry's own text handed back: the ledger must not lose it while it grows or shrinks.
+        QVERIFY(ledger.add(ledger.Net_WMID(0), 2));
+        QCOMPARE(ledger.levelRows(1), (QStringList{u"22 (2 уровень)"_s, u"22 (2 уровень)"_s}));
+        QCOMPARE(ledger.levelRows(2), QStringList{u"22 (2 уровень)"_s});
+        ledger.remove(ledger.Net_WMID(0));
+        QCOMPARE(ledger.Net_Count(), 0);
         QFile file(Ledger::filePath(dir.path()));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("\"33\",1\r\n");
@@ -396,18 +405,50 @@ private slots:
         const QString path = Ledger::filePath(dir.path());
         QVERIFY(QDir().mkdir(path)); // web.dat is a folder: it can be neither read nor replaced
         Ledger ledger = ledgerOf({u"1|1"_s, u"2|4"_s});
+        QVERIFY(!ledger.hasUnsavedChanges());
         QVERIFY(!ledger.save(dir.path()));
+        QVERIFY(ledger.hasUnsavedChanges());
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{u"web.dat"_s});
 
-        ledger.load(dir.path());
+        QVERIFY(ledger.load(dir.path()));
         QCOMPARE(entries(ledger), (QStringList{u"1|1"_s, u"2|4"_s}));
+        QVERIFY(ledger.hasUnsavedChanges());
 
         QVERIFY(QDir().rmdir(path));
         QVERIFY(ledger.save(dir.path()));
+        QVERIFY(!ledger.hasUnsavedChanges());
         QVERIFY(writeFile(path, "\"9\",2\r\n"));
         ledger.load(dir.path());
         QCOMPARE(entries(ledger), QStringList{u"9|2"_s});
+    }
+
+    // Who paid the participant is his own business: a new web.dat is his alone to read; one that exists keeps
+    // the permissions he gave it.
+    void saveSetsOrKeepsThePermissions_data()
+    {
+        QTest::addColumn<int>("before"); // -1: no web.dat
+        QTest::addColumn<int>("after");
+        QTest::newRow("new file") << -1 << 0600;
+        QTest::newRow("0640 kept") << 0640 << 0640;
+        QTest::newRow("0644 kept") << 0644 << 0644;
+    }
+    void saveSetsOrKeepsThePermissions()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QTemporaryDir dir;
+        const QString path = Ledger::filePath(dir.path());
+        if (before >= 0) {
+            QVERIFY(writeFile(path, "\"1\",1\r\n"));
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(before)) == 0);
+        }
+        Ledger ledger = ledgerOf({u"2|2"_s});
+        QVERIFY(ledger.save(dir.path()));
+        struct stat st{};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), after);
+        QCOMPARE(readFile(path), QByteArray("\"2\",2\r\n"));
     }
 
     // A disk that fills up during the save: the old file stays as it was, and the save says it failed.

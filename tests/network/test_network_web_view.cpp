@@ -26,7 +26,7 @@ QStringList wmids(const Ledger &ledger)
 {
     QStringList out;
     for (int i = 0; i < ledger.Net_Count(); ++i)
-        out.append(ledger.Net_WMID(i).toString() + u'|' + QString::number(ledger.Net_Level(i)));
+        out.append(ledger.Net_WMID(i) + u'|' + QString::number(ledger.Net_Level(i)));
     return out;
 }
 

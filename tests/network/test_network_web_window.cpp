@@ -6,12 +6,15 @@
 #include "network/web_window.h"
 #include "recorders.h"
 #include "shared/profile.h"
+#include "shared/regular_file.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,9 +25,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -169,7 +174,76 @@ int closeOnFullDisk(const QString &folder)
 
 const QByteArray kThree = "\"11\",1\r\n\"22\",2\r\n\"11\",3\r\n";
 
+// What sits at web.dat when "Моя сеть" is opened.
+enum class AtWebDat { Missing, Empty, Fifo, LinkToDevZero, Folder, ReadError, Over64MB, LinkToFile };
+
+bool put(AtWebDat what, const QDir &dir)
+{
+    const QString path = Ledger::filePath(dir.path());
+    switch (what) {
+    case AtWebDat::Missing: return true;
+    case AtWebDat::Empty: return writeFile(path, {});
+    case AtWebDat::Fifo: return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case AtWebDat::LinkToDevZero: return QFile::link(u"/dev/zero"_s, path);
+    case AtWebDat::Folder: return dir.mkdir(u"web.dat"_s);
+    case AtWebDat::ReadError: return writeFile(path, kThree);
+    case AtWebDat::Over64MB: return writeFile(path, kThree) && QFile::resize(path, 65 << 20); // zeros after
+    case AtWebDat::LinkToFile:
+        return writeFile(dir.filePath(u"ledger.dat"_s), kThree) && QFile::link(u"ledger.dat"_s, path);
+    }
+    return false;
+}
+
+// What a path holds, as a participant would find it: a link and what it leads to, a FIFO, a folder, the
+// bytes of a file (a large one by its size and digest).
+QByteArray onDisk(const QString &path)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return "<missing>";
+    if (S_ISLNK(st.st_mode)) {
+        const QFileInfo link(path);
+        return "link to " + QFile::encodeName(link.symLinkTarget()).split('/').last() + ": " +
+               onDisk(link.symLinkTarget());
+    }
+    if (S_ISFIFO(st.st_mode))
+        return "<FIFO>";
+    if (S_ISCHR(st.st_mode))
+        return "<device>";
+    if (S_ISDIR(st.st_mode))
+        return "<folder>";
+    if (st.st_size > (1 << 20)) {
+        QFile f(path);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        return f.open(QIODevice::ReadOnly) && hash.addData(&f)
+                   ? QByteArray::number(qint64(st.st_size)) + " bytes, " + hash.result().toHex()
+                   : QByteArray("<unreadable>");
+    }
+    return readFile(path);
+}
+
+qint64 failingRead(int, void *, qint64)
+{
+    errno = EIO;
+    return -1;
+}
+
+// Records the owner of every error box as well.
+class OwnerRecordingDialogs : public ScriptedDialogs {
+public:
+    void error(QWidget *owner, const QString &text) override
+    {
+        owners.append(owner);
+        ScriptedDialogs::error(owner, text);
+    }
+    QList<QWidget *> owners;
+};
+
+const QString kNotRead = u"Не удалось прочитать файл web.dat: список участников не открыт, файл не изменён"_s;
+
 } // namespace
+
+Q_DECLARE_METATYPE(AtWebDat)
 
 class TestWebWindow : public QObject {
     Q_OBJECT
@@ -209,6 +283,86 @@ private slots:
         QVERIFY(!w.isVisible());
         QCOMPARE(readFile(Ledger::filePath(dir.path())), QByteArray());
         QVERIFY(dialogs.calls.isEmpty());
+    }
+
+    // "Моя сеть" opened as the main window opens it, over whatever sits at web.dat: a file it can read opens
+    // (a missing one as an empty ledger), and closing writes through a link to its target; anything else is
+    // refused with one error box over the main window, the ledger in memory stays, and nothing is written.
+    void opensOnlyOverAReadableLedger_data()
+    {
+        QTest::addColumn<AtWebDat>("what");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QStringList>("rows"); // level 1, as the window opens
+        QTest::addColumn<QByteArray>("after"); // at web.dat once "5" was added and the window closed
+        const QByteArray added = "\"5\",1\r\n";
+        QTest::newRow("missing") << AtWebDat::Missing << true << QStringList() << added;
+        QTest::newRow("empty") << AtWebDat::Empty << true << QStringList() << added;
+        QTest::newRow("link to a regular file") << AtWebDat::LinkToFile << true << QStringList{u"11 (3 уровень)"_s}
+                                                << "link to ledger.dat: " + kThree + added;
+        QTest::newRow("FIFO") << AtWebDat::Fifo << false << QStringList() << QByteArray("<FIFO>");
+        QTest::newRow("link to /dev/zero") << AtWebDat::LinkToDevZero << false << QStringList()
+                                           << QByteArray("link to zero: <device>");
+        QTest::newRow("folder") << AtWebDat::Folder << false << QStringList() << QByteArray("<folder>");
+        QTest::newRow("read error") << AtWebDat::ReadError << false << QStringList() << kThree;
+        QTest::newRow("65 MB") << AtWebDat::Over64MB << false << QStringList() << QByteArray();
+    }
+    void opensOnlyOverAReadableLedger()
+    {
+        QFETCH(AtWebDat, what);
+        QFETCH(bool, opens);
+        QFETCH(QStringList, rows);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = Ledger::filePath(dir.path());
+        QVERIFY(put(what, QDir(dir.path())));
+        const QByteArray before = onDisk(path);
+        if (after.isEmpty())
+            after = before;
+        const QStringList files = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+
+        OwnerRecordingDialogs dialogs;
+        dialogs.setNextAnswers({true});
+        Ledger ledger;
+        QVERIFY(ledger.add(u"777"_s, 2)); // what an earlier opening left in memory
+        QWidget mainWindow;
+        mainWindow.show();
+        if (what == AtWebDat::ReadError)
+            RegularFile::setReadCallForTesting(failingRead);
+        const auto restore = qScopeGuard([] { RegularFile::setReadCallForTesting(nullptr); });
+        WebWindow w(ledger, profileAt(0), dir.path(), &mainWindow);
+        RegularFile::setReadCallForTesting(nullptr);
+        bool shown = false;
+        QStringList listed;
+        QTimer::singleShot(0, &w, [&] {
+            if (!w.isVisible())
+                return;
+            shown = true;
+            listed = ::rows(w);
+            if (!opens) {
+                // Hidden, not closed: a closing would save, and as root through the link it would replace
+                // the system's /dev/zero.
+                w.hide();
+                return;
+            }
+            typeAndAdd(w, u"5"_s);
+            closeBy(w, u"button"_s);
+        });
+        QCOMPARE(w.exec(), int(QDialog::Rejected));
+
+        QCOMPARE(shown, opens);
+        QCOMPARE(onDisk(path), after);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+                 opens && what == AtWebDat::Missing ? QStringList{u"web.dat"_s} : files);
+        if (opens) {
+            QCOMPARE(listed, rows);
+            QCOMPARE(asked(dialogs), QStringList{addQuestion(u"5"_s, 1)});
+        } else {
+            QCOMPARE(asked(dialogs), QStringList{u"Ошибка!!!|"_s + kNotRead});
+            QCOMPARE(dialogs.owners, QList<QWidget *>{&mainWindow});
+            QCOMPARE(ledger.Net_Count(), 1);
+            QCOMPARE(ledger.levelRows(2), QStringList{u"777 (2 уровень)"_s});
+            QVERIFY(!ledger.hasUnsavedChanges());
+        }
     }
 
     void levelSelectorRelabelsAndLists_data()
@@ -748,15 +902,14 @@ private slots:
         QCOMPARE(dialogs.calls.size(), 1);
     }
 
-    // web.dat a folder: it cannot be replaced. Each closing says so once; the next opening shows the ledger
-    // as it was in memory, not the file.
+    // web.dat became a folder while the window was open: it cannot be replaced. Each closing says so once;
+    // the next opening shows the ledger as it was in memory, not the file.
     void failedSaveIsReportedAndTheLedgerKept_data() { closingSaves_data(); }
     void failedSaveIsReportedAndTheLedgerKept()
     {
         QFETCH(QString, how);
         QTemporaryDir dir;
         const QString path = Ledger::filePath(dir.path());
-        QVERIFY(QDir().mkdir(path));
         ScriptedDialogs dialogs;
         dialogs.setNextAnswers({true});
         Ledger ledger;
@@ -764,9 +917,11 @@ private slots:
             WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
             w.show();
             typeAndAdd(w, u"5"_s);
+            QVERIFY(QDir().mkdir(path));
             closeBy(w, how);
             QVERIFY(!w.isVisible());
             QCOMPARE(dialogs.errors(), QStringList{kSaveFailed});
+            QVERIFY(ledger.hasUnsavedChanges());
         }
         QVERIFY(QDir().rmdir(path));
         QVERIFY(writeFile(path, "\"old\",1\r\n"));
@@ -776,6 +931,7 @@ private slots:
         closeBy(w, how);
         QCOMPARE(dialogs.errors(), QStringList{kSaveFailed});
         QCOMPARE(readFile(path), QByteArray("\"5\",1\r\n"));
+        QVERIFY(!ledger.hasUnsavedChanges());
     }
 
     void fullDiskLeavesTheOldFile()

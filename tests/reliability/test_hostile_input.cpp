@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -107,43 +108,24 @@ FileDigest writeLargeFile(const QString &path, int entries, bool binaryRest, qin
     return {written, hash.result()};
 }
 
-// What the level selector's first entry lists: its count and its last row.
-struct Listed {
-    QString count;
-    QString lastRow;
-};
-
-Listed listed(QWidget &w)
-{
-    auto *list = part<QListWidget>(w, u"List1");
-    return {part<QLabel>(w, u"Label4")->text(), list->count() ? list->item(list->count() - 1)->text() : QString()};
-}
-
 } // namespace
 
 class TestHostileInput : public QObject {
     Q_OBJECT
 private slots:
-    // A web.dat of 100 MB: the window opens with the first 2001 entries, and closing it writes the entries
-    // and everything after them back byte for byte.
+    // A web.dat of 100 MB is more than any ledger: "Моя сеть" does not open, says so once, keeps the ledger
+    // in memory as it was, and leaves the file byte for byte, without ever reading it into memory.
     void hundredMegabyteLedger_data()
     {
         QTest::addColumn<int>("entries");
         QTest::addColumn<bool>("binaryRest");
-        QTest::addColumn<int>("loaded");
-        QTest::addColumn<QString>("count");
-        QTest::addColumn<QString>("lastRow");
-        QTest::newRow("5 million entries")
-            << 0 << false << Ledger::Capacity << u"501"_s << u"100000002000 (1 уровень)"_s;
-        QTest::newRow("ten entries, then binary bytes") << 10 << true << 10 << u"3"_s << u"100000000008 (1 уровень)"_s;
+        QTest::newRow("5 million entries") << 0 << false;
+        QTest::newRow("ten entries, then binary bytes") << 10 << true;
     }
     void hundredMegabyteLedger()
     {
         QFETCH(int, entries);
         QFETCH(bool, binaryRest);
-        QFETCH(int, loaded);
-        QFETCH(QString, count);
-        QFETCH(QString, lastRow);
         QTemporaryDir dir;
         const QString path = Ledger::filePath(dir.path());
         const FileDigest before = writeLargeFile(path, entries, binaryRest, 100 << 20);
@@ -151,25 +133,31 @@ private slots:
 
         ScriptedDialogs dialogs;
         Ledger ledger;
+        QVERIFY(ledger.add(u"777"_s, 2));
+        QWidget mainWindow;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const long peakBefore = usage.ru_maxrss;
         QElapsedTimer timer;
         timer.start();
         {
-            WebWindow w(ledger, Profile(), dir.path(), nullptr);
-            w.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&w));
-            const qint64 opened = timer.restart();
-            QCOMPARE(ledger.Net_Count(), loaded);
-            const Listed l = listed(w);
-            QCOMPARE(l.count, count);
-            QCOMPARE(l.lastRow, lastRow);
-            QTest::mouseClick(part<QPushButton>(w, u"Command2"), Qt::LeftButton);
-            QVERIFY(!w.isVisible());
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            qInfo("opened in %lld ms, closed in %lld ms, at most %ld MB in memory", opened, timer.elapsed(),
-                  usage.ru_maxrss / 1024);
+            WebWindow w(ledger, Profile(), dir.path(), &mainWindow);
+            bool shown = false;
+            QTimer::singleShot(0, &w, [&] {
+                shown = w.isVisible();
+                w.close();
+            });
+            QCOMPARE(w.exec(), int(QDialog::Rejected));
+            QVERIFY(!shown);
         }
-        QVERIFY(dialogs.calls.isEmpty());
+        getrusage(RUSAGE_SELF, &usage);
+        qInfo("refused in %lld ms, peak memory %ld MB before and %ld MB after", timer.elapsed(), peakBefore / 1024,
+              usage.ru_maxrss / 1024);
+        QVERIFY2(usage.ru_maxrss - peakBefore < 32 * 1024, "the file was read into memory");
+        QCOMPARE(dialogs.errors(),
+                 QStringList{u"Не удалось прочитать файл web.dat: список участников не открыт, файл не изменён"_s});
+        QCOMPARE(ledger.Net_Count(), 1);
+        QCOMPARE(ledger.Net_WMID(0), u"777"_s);
         const FileDigest after = digestOf(path);
         QCOMPARE(after.size, before.size);
         QCOMPARE(after.sha256.toHex(), before.sha256.toHex());
