@@ -3,6 +3,7 @@
 #include "codec/codec.h"
 #include "shared/ansi_code_page.h"
 #include "shared/atomic_write.h"
+#include "shared/levels.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +81,7 @@ void killPageFiles(const QString &folder)
 void authorStoredPages(const QString &folder)
 {
     const QDir dir(QDir(folder).filePath(QStringLiteral("1")));
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < Levels::Count; ++i) {
         const QString input = dir.filePath(QStringLiteral("Level%1.htm").arg(i));
         QFile in(input);
         if (!in.open(QIODevice::ReadOnly))

@@ -9,16 +9,26 @@
 
 namespace {
 
-// Emits clicked() of a label, as a click or a key would.
-void press(ClickableLabel *label)
-{
-    emit label->clicked();
-}
+// A label that acts when pressed, as a click or a key would make it act.
+class PressableLabel : public QAccessibleWidget {
+public:
+    PressableLabel(ClickableLabel *label, QAccessible::Role role) : QAccessibleWidget(label, role) {}
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            emit label()->clicked();
+    }
+
+protected:
+    ClickableLabel *label() const { return static_cast<ClickableLabel *>(widget()); }
+};
 
 // A link label: named by the caption beside it (a label whose buddy it is) or else by its own text.
-class LinkAccessible : public QAccessibleWidget {
+class LinkAccessible : public PressableLabel {
 public:
-    explicit LinkAccessible(ClickableLabel *label) : QAccessibleWidget(label, QAccessible::Link) {}
+    explicit LinkAccessible(ClickableLabel *label) : PressableLabel(label, QAccessible::Link) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -29,21 +39,12 @@ public:
             s = label()->text(); // the news line: its caption names it, the text is what it says
         return s;
     }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction())
-            press(label());
-    }
-
-private:
-    ClickableLabel *label() const { return static_cast<ClickableLabel *>(widget()); }
 };
 
 // One tab of a tab strip: its text, and whether it is the selected one.
-class TabAccessible : public QAccessibleWidget {
+class TabAccessible : public PressableLabel {
 public:
-    explicit TabAccessible(ClickableLabel *label) : QAccessibleWidget(label, QAccessible::PageTab) {}
+    explicit TabAccessible(ClickableLabel *label) : PressableLabel(label, QAccessible::PageTab) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -57,15 +58,8 @@ public:
         s.selected = strip()->tab(strip()->current()) == label();
         return s;
     }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction())
-            press(label());
-    }
 
 private:
-    ClickableLabel *label() const { return static_cast<ClickableLabel *>(widget()); }
     TabStrip *strip() const { return static_cast<TabStrip *>(widget()->parentWidget()); }
 };
 
