@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/signal_watcher.h"
 #include "app/single_instance.h"
@@ -7,12 +8,20 @@
 #include "shared/settings.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
+    // --help, --version and a wrong command line are answered before anything needs a display.
+    const CommandLine::Request request = CommandLine::parse(CommandLine::fromArgv(argc, argv));
+    if (request.action != CommandLine::Request::Action::Run)
+        return CommandLine::answer(request);
+    if (!request.site.isEmpty() && Settings::siteAddress(request.site).isNull()) {
+        std::fprintf(stderr, "%s\n", Settings::siteOptionRefused().toLocal8Bit().constData());
+        return 2;
+    }
+
     Startup::prepareProcess();
     if (!Startup::hasDisplay()) {
         std::fprintf(stderr, "%s\n", Startup::noDisplayMessage().toLocal8Bit().constData());
@@ -21,23 +30,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Startup::prepareApplication(app);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Zarnet Vesko"));
-    parser.addHelpOption();
-    const QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("Папка программы."),
-                                          QStringLiteral("DIR"));
-    const QCommandLineOption siteOption(QStringLiteral("site"), QStringLiteral("Адрес сайта проекта."),
-                                        QStringLiteral("URL"));
-    parser.addOptions({folderOption, siteOption});
-    parser.process(app);
-    const QString site = parser.value(siteOption);
-    if (!site.isEmpty() && Settings::siteAddress(site).isNull()) {
-        std::fprintf(stderr, "%s\n", Settings::siteOptionRefused().toLocal8Bit().constData());
-        return 2;
-    }
-
-    const QString folder =
-        ProgramFolder::resolve(parser.value(folderOption), QCoreApplication::applicationDirPath());
+    const QString folder = ProgramFolder::resolve(request.folder, QCoreApplication::applicationDirPath());
     SingleInstance instance(folder);
     switch (instance.start()) {
     case SingleInstance::Outcome::First:
@@ -48,7 +41,7 @@ int main(int argc, char **argv)
         Dialogs::current().error(nullptr, QStringLiteral("Программа уже запущена из этой папки"));
         return 1;
     }
-    auto window = std::make_unique<MainWindow>(Settings::load(folder, site), folder);
+    auto window = std::make_unique<MainWindow>(Settings::load(folder, request.site), folder);
     QObject::connect(&instance, &SingleInstance::activationRequested, window.get(), &MainWindow::bringToFront);
     SignalWatcher endSignals;
     QObject::connect(&endSignals, &SignalWatcher::endRequested, window.get(), &MainWindow::endSession);

@@ -5,6 +5,7 @@
 #include "app/level_pages.h"
 #include "app/news_ticker.h"
 #include "app/routing_page.h"
+#include "app/version.h"
 #include "help/help_window.h"
 #include "network/web_window.h"
 #include "pages/new_page_window.h"
@@ -25,12 +26,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
-
-namespace {
-constexpr int kVersionMajor = 1;
-constexpr int kVersionMinor = 1;
-constexpr int kVersionRevision = 2;
-} // namespace
 
 MainWindow::MainWindow(const Settings &settings, const QString &programFolder, std::chrono::milliseconds newsLimit,
                        QWidget *parent)
@@ -95,9 +90,9 @@ MainWindow::~MainWindow() = default;
 void MainWindow::load()
 {
     setWindowTitle(windowTitle() + QStringLiteral(" (Version %1.%2.%3)")
-                                       .arg(kVersionMajor)
-                                       .arg(kVersionMinor)
-                                       .arg(kVersionRevision));
+                                       .arg(Version::Major)
+                                       .arg(Version::Minor)
+                                       .arg(Version::Revision));
     S_Kill_HTM();
     if (m_settings.profile.available)
         Level_Click(m_settings.profile.Current_Level);

@@ -1,10 +1,12 @@
 #include "app/startup.h"
 
+#include "app/version.h"
 #include "shared/look.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QTranslator>
 
 #include <unistd.h>
@@ -34,9 +36,16 @@ void prepareProcess()
 {
     if (sandboxMustBeOff(geteuid()))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The engine's informational lines (its settings at every start, the sandbox note) stay off the terminal;
+    // warnings stay. QT_LOGGING_RULES in the environment is applied after these rules and still wins.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\ndefault.info=false"));
+    // Chromium's own log lines too, fatal ones only; a --log-level already in the variable comes later and wins.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3 " + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setApplicationName(QStringLiteral("zarnet-vesko"));
+    QCoreApplication::setApplicationVersion(Version::text());
     QCoreApplication::setOrganizationName(QStringLiteral("Zarnet"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zarnet-vesko")); // the menu entry, for the window list
 }
 
 void prepareApplication(QApplication &app)

@@ -1,10 +1,22 @@
 #include "shared/program_folder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace ProgramFolder {
+
+namespace {
+
+bool isOwnFolder(const QString &folder)
+{
+    const QDir dir(folder);
+    return QFileInfo::exists(dir.filePath(QStringLiteral("vesko.ini"))) ||
+           QFileInfo::exists(dir.filePath(QStringLiteral("web.dat")));
+}
+
+} // namespace
 
 bool isWritable(const QString &folder)
 {
@@ -19,7 +31,8 @@ QString resolve(const QString &requested, const QString &executableFolder)
         QDir().mkpath(requested);
         return QDir::cleanPath(QDir(requested).absolutePath());
     }
-    if (isWritable(executableFolder))
+    // The probe writes, so it runs only in a folder that is already the program's own.
+    if (isOwnFolder(executableFolder) && isWritable(executableFolder))
         return QDir::cleanPath(executableFolder);
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);

@@ -4,8 +4,10 @@
 
 namespace ProgramFolder {
 
-// The folder the program keeps its files in: the requested one (created when missing), else the
-// executable's folder when it can be written, else the per-user data folder.
+// The folder the program keeps its files in: the requested one (created when missing); else the
+// executable's folder when it is a program folder of its own (it holds vesko.ini or web.dat, as an
+// unpacked copy does) and can be written; else the per-user data folder. An installed program thus never
+// writes beside its executable.
 QString resolve(const QString &requested, const QString &executableFolder);
 
 bool isWritable(const QString &folder);

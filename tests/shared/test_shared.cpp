@@ -256,8 +256,10 @@ private slots:
         const QString requested = dir.filePath(QStringLiteral("new/folder"));
         QCOMPARE(ProgramFolder::resolve(requested, QStringLiteral("/proc")), requested);
         QVERIFY(QDir(requested).exists());
+        QVERIFY(QFile(dir.filePath(QStringLiteral("web.dat"))).open(QIODevice::WriteOnly)); // a copy of its own
         QCOMPARE(ProgramFolder::resolve(QString(), dir.path()), dir.path());
-        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()); // the probe leaves nothing
+        // the probe leaves nothing
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("web.dat")});
         // A folder nobody can write, root included, gives the per-user data folder.
         const QString fallback = ProgramFolder::resolve(QString(), QStringLiteral("/proc"));
         QCOMPARE(fallback, QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));

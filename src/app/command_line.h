@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// zarnet-vesko [--folder DIR] [--site URL], read before anything needs a display.
+namespace CommandLine {
+
+struct Request {
+    enum class Action {
+        Run,   // start the program with folder and site
+        Print, // print text on standard output and exit 0 (--help, --version)
+        Fail   // print text, one line, on standard error and exit 2
+    };
+    Action action = Action::Run;
+    QString text;
+    QString folder; // empty when not given
+    QString site;   // as given; empty when not given
+};
+
+// arguments.first() is the program's own name. Everything from --webEngineArgs on is the web engine's.
+Request parse(const QStringList &arguments);
+
+QStringList fromArgv(int argc, char **argv);
+
+// Prints what a Print or Fail request says and gives the exit code: 0, or 2 for Fail.
+int answer(const Request &request);
+
+QString helpText();
+QString versionText();
+
+} // namespace CommandLine
