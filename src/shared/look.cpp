@@ -1,6 +1,7 @@
 #include "shared/look.h"
 
 #include <QBitmap>
+#include <QDir>
 #include <QPalette>
 #include <QStringList>
 #include <QWidget>
@@ -44,19 +45,20 @@ QCursor handCursor()
 
 QIcon programIcon()
 {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/zarnet-vesko-16.png"));
-    icon.addFile(QStringLiteral(":/icons/zarnet-vesko-32.png"));
-    icon.addFile(QStringLiteral(":/icons/zarnet-vesko-64.png"));
+    // Every size the build exported from resources/icons/zarnet-vesko.svg.
+    static const QIcon icon = [] {
+        QIcon exported;
+        const QDir icons(QStringLiteral(":/icons"));
+        for (const QString &name : icons.entryList(QDir::Files))
+            exported.addFile(icons.filePath(name));
+        return exported;
+    }();
     return icon;
 }
 
 QIcon windowIcon()
 {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/window-16.png"));
-    icon.addFile(QStringLiteral(":/icons/window-32.png"));
-    return icon;
+    return programIcon(); // the secondary windows carry the program's icon too
 }
 
 void fixDialogSize(QWidget *window, int widthTwips, int heightTwips)
