@@ -1,0 +1,180 @@
+// The real program's command line and terminal as a participant sees them: what --help, --version and a
+// wrong command line print and give back, display or not, and a normal start that prints nothing.
+#include "http_test_server.h"
+#include "program_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kProgram = QStringLiteral(VESKO_PROGRAM);
+const QString kHelpFirstLine = u"Использование: zarnet-vesko [--folder ПАПКА] [--site АДРЕС]\n"_s;
+
+QString wrong(const QString &what)
+{
+    return u"zarnet-vesko: "_s + what + u" (список параметров: zarnet-vesko --help)\n"_s;
+}
+
+// An X server of its own for one test, on the display it chose itself.
+class Xvfb {
+public:
+    Xvfb()
+    {
+        m_server.start(u"Xvfb"_s,
+                       {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-nolisten"_s, u"tcp"_s});
+        // It writes the display's number once it accepts clients.
+        while (m_server.waitForReadyRead(20000) && !m_server.canReadLine()) {
+        }
+        const QByteArray number = m_server.readLine().trimmed();
+        if (!number.isEmpty())
+            m_display = u":"_s + QString::fromLatin1(number);
+    }
+    ~Xvfb()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(10000);
+    }
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void answersBeforeAnyWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out"); // what standard output starts with
+        QTest::addColumn<QString>("err"); // all of standard error
+
+        const QString version = u"zarnet-vesko "_s + QStringLiteral(VESKO_VERSION) + u'\n';
+        struct Case {
+            const char *name;
+            QStringList arguments;
+            int exitCode;
+            QString out;
+            QString err;
+        };
+        const QList<Case> cases = {
+            {"--help", {u"--help"_s}, 0, kHelpFirstLine, {}},
+            {"-h", {u"-h"_s}, 0, kHelpFirstLine, {}},
+            {"--help beside other options", {u"--site"_s, u"http://127.0.0.1:9"_s, u"--help"_s}, 0, kHelpFirstLine, {}},
+            {"--version", {u"--version"_s}, 0, version, {}},
+            {"-v", {u"-v"_s}, 0, version, {}},
+            {"an unknown option", {u"--bogus"_s}, 2, {}, wrong(u"неизвестный параметр --bogus"_s)},
+            {"an unknown option with a value", {u"--colour=red"_s}, 2, {}, wrong(u"неизвестный параметр --colour"_s)},
+            {"an unknown short option", {u"-x"_s}, 2, {}, wrong(u"неизвестный параметр -x"_s)},
+            {"a long option with one dash", {u"-folder"_s, u"/tmp"_s}, 2, {}, wrong(u"неизвестный параметр -folder"_s)},
+            {"a stray argument", {u"Level0.htm"_s}, 2, {}, wrong(u"лишний аргумент «Level0.htm»"_s)},
+            {"a stray argument after --", {u"--"_s, u"--help"_s}, 2, {}, wrong(u"лишний аргумент «--help»"_s)},
+            {"--folder without its value", {u"--folder"_s}, 2, {}, wrong(u"после --folder нужно указать значение"_s)},
+            {"--site without its value",
+             {u"--folder"_s, u"/tmp"_s, u"--site"_s},
+             2,
+             {},
+             wrong(u"после --site нужно указать значение"_s)},
+            {"--site with an empty value", {u"--site="_s}, 2, {}, wrong(u"после --site нужно указать значение"_s)},
+            {"--version with a value", {u"--version=2"_s}, 2, {}, wrong(u"у параметра --version не бывает значения"_s)},
+        };
+        for (const Case &c : cases) {
+            for (bool display : {false, true})
+                QTest::addRow("%s, %s", c.name, display ? "display" : "no display")
+                    << c.arguments << display << c.exitCode << c.out << c.err;
+        }
+    }
+    void answersBeforeAnyWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, display);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+
+        QTemporaryDir home;
+        QProcessEnvironment env = programEnvironment(home.path());
+        if (display)
+            env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(kProgram, arguments);
+        QVERIFY(p.waitForFinished(20000)); // no window was started: it ends by itself
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), exitCode);
+        const QString printed = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(out.isEmpty() ? printed.isEmpty() : printed.startsWith(out), qPrintable(printed));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), err);
+        // Nothing of the program's own was made: no per-user folder, no page.
+        QVERIFY(!QFileInfo::exists(dataFolderUnder(home.path())));
+    }
+
+    void helpNamesEveryOption()
+    {
+        QProcess p;
+        p.start(kProgram, {u"--help"_s});
+        QVERIFY(p.waitForFinished(20000));
+        const QString help = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString &line : {u"  --folder ПАПКА  "_s, u"  --site АДРЕС    "_s, u"  -h, --help      "_s,
+                                    u"  -v, --version   "_s, u"~/.local/share/Zarnet/zarnet-vesko"_s})
+            QVERIFY2(help.contains(line), qPrintable(line));
+    }
+
+    // Under a real X server, as on a participant's desktop: the start, the page and the news fetch print
+    // nothing. The logging rules of the environment still win over the program's own.
+    void aNormalStartPrintsNothing_data()
+    {
+        QTest::addColumn<QString>("loggingRules");
+        QTest::addColumn<QString>("printed"); // a part of the output, or empty for none at all
+        QTest::newRow("as started") << QString() << QString();
+        QTest::newRow("QT_LOGGING_RULES asks for the engine's lines")
+            << u"qt.webenginecontext.info=true"_s << u"Init Parameters:"_s;
+    }
+    void aNormalStartPrintsNothing()
+    {
+        QFETCH(QString, loggingRules);
+        QFETCH(QString, printed);
+        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty())
+            QSKIP("no Xvfb (Debian xvfb)");
+        const Xvfb x;
+        QVERIFY(!x.display().isEmpty());
+
+        HttpTestServer site;
+        site.setReply("/news.txt", {QByteArray("okНовость проекта;http://127.0.0.1/")});
+        QTemporaryDir home;
+        QProcessEnvironment env = programEnvironment(home.path());
+        env.insert(u"DISPLAY"_s, x.display());
+        env.remove(u"QTWEBENGINE_CHROMIUM_FLAGS"_s); // the engine as a participant's desktop starts it
+        if (!loggingRules.isEmpty())
+            env.insert(u"QT_LOGGING_RULES"_s, loggingRules);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(kProgram, {u"--site"_s, site.base()});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(site.requests("/news.txt") == 1, 60000);
+        QVERIFY(QFile::exists(QDir(dataFolderUnder(home.path())).filePath(u"Level0.htm"_s)));
+        p.terminate();
+        QVERIFY(p.waitForFinished(20000));
+
+        const QString output = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        if (printed.isEmpty())
+            QCOMPARE(output, QString());
+        else
+            QVERIFY2(output.contains(printed), qPrintable(output));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "test_command_line.moc"
