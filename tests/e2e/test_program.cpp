@@ -99,9 +99,10 @@ private slots:
         p.start(kProgram, {QStringLiteral("--folder"), dir.path(), QStringLiteral("--site"), site});
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 2);
-        const QStringList lines = QString::fromLocal8Bit(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-        QVERIFY(lines.contains(Settings::siteOptionRefused()));
-        QVERIFY(lines.last().contains(QStringLiteral("--site")));
+        // One line that names the option, and nothing else.
+        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()), Settings::siteOptionRefused() + u'\n');
+        QVERIFY(Settings::siteOptionRefused().contains(QStringLiteral("--site")));
+        QVERIFY(p.readAllStandardOutput().isEmpty());
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }
 };
