@@ -160,10 +160,7 @@ private slots:
 
         // The selected tab again: the same page is shown again, the file is not rewritten.
         QFile::remove(dir.filePath(QStringLiteral("Level4.htm")));
-        QFile mine(dir.filePath(QStringLiteral("Level4.htm")));
-        QVERIFY(mine.open(QIODevice::WriteOnly));
-        mine.write("mine");
-        mine.close();
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("Level4.htm")), "mine"));
         QTest::mouseClick(tab(w, 4), Qt::LeftButton);
         QCOMPARE(marks(w), QStringLiteral("- - B - U"));
         QCOMPARE(shown.size(), 2);
@@ -175,11 +172,8 @@ private slots:
     void oldPageFilesGoAtStartAndOthersStay()
     {
         QTemporaryDir dir;
-        for (const char *name : {"Level1.htm", "stale.htm", "web.dat"}) {
-            QFile f(dir.filePath(QLatin1String(name)));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("old");
-        }
+        for (const char *name : {"Level1.htm", "stale.htm", "web.dat"})
+            QVERIFY(writeFile(dir.filePath(QLatin1String(name)), "old"));
         MainWindow w(settingsWithLevel(0), dir.path());
         w.load();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("Level0.htm"), QStringLiteral("web.dat")}));
@@ -509,10 +503,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("1")));
-        QFile in(dir.filePath(QStringLiteral("1/Level2.htm")));
-        QVERIFY(in.open(QIODevice::WriteOnly));
-        in.write("<p>2</p>");
-        in.close();
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("1/Level2.htm")), "<p>2</p>"));
         MainWindow w(settingsWithLevel(0), dir.path());
         w.load();
         w.findChild<QPushButton *>(QStringLiteral("Command6"))->click();

@@ -1,4 +1,5 @@
 // Screenshots of "Моя сеть" with rows and the notice, and of the participant view, for `make screenshots`.
+#include "files.h"
 #include "network/ledger.h"
 #include "network/web_view_window.h"
 #include "network/web_window.h"
@@ -6,7 +7,6 @@
 #include "shoot.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -16,12 +16,10 @@ int main(int argc, char **argv)
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
 
     QTemporaryDir dir;
-    QFile file(Ledger::filePath(dir.path()));
-    if (!file.open(QIODevice::WriteOnly))
+    if (!writeFile(Ledger::filePath(dir.path()),
+                   "\"318204775102\",1\r\n\"204911380657\",1\r\n\"318204775102\",2\r\n\"120034567891\",1\r\n"
+                   "\"417700912345\",1\r\n\"265512093344\",1\r\n\"318204775102\",3\r\n"))
         return 1;
-    file.write("\"318204775102\",1\r\n\"204911380657\",1\r\n\"318204775102\",2\r\n\"120034567891\",1\r\n"
-               "\"417700912345\",1\r\n\"265512093344\",1\r\n\"318204775102\",3\r\n");
-    file.close();
 
     Profile profile;
     profile.available = true;

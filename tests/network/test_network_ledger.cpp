@@ -258,10 +258,7 @@ private slots:
         QCOMPARE(ledger.levelRows(2), QStringList{u"22 (2 уровень)"_s});
         ledger.remove(ledger.Net_WMID(0));
         QCOMPARE(ledger.Net_Count(), 0);
-        QFile file(Ledger::filePath(dir.path()));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\"33\",1\r\n");
-        file.close();
+        QVERIFY(writeFile(Ledger::filePath(dir.path()), "\"33\",1\r\n"));
         ledger.load(dir.path());
         QCOMPARE(ledger.levelRows(1), QStringList{u"33 (1 уровень)"_s});
     }
