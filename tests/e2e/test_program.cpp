@@ -1,5 +1,6 @@
 // The program as a participant starts it: the real executable in a process of its own.
 #include "app/startup.h"
+#include "files.h"
 #include "http_test_server.h"
 #include "shared/settings.h"
 
@@ -22,13 +23,6 @@ QProcessEnvironment environment(bool display)
     if (display)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
-}
-
-void writeIni(const QString &folder, const QByteArray &ini)
-{
-    QFile f(QDir(folder).filePath(QStringLiteral("vesko.ini")));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(ini);
 }
 
 } // namespace
@@ -56,8 +50,9 @@ private slots:
         site.setReply("/news.txt", {QByteArray("okНовость;http://127.0.0.1/")});
         QTemporaryDir dir;
         const QByteArray credential = "5EC12E7C0FFEE5EC12E7";
-        writeIni(dir.path(), "[site]\nbase=" + site.base().toUtf8() + "\n[profile]\nlevel=2\ncurator_email=c@example.org\ncredential=" +
-                                 credential + "\n");
+        QVERIFY(writeIni(dir.path(), "[site]\nbase=" + site.base().toUtf8() +
+                                         "\n[profile]\nlevel=2\ncurator_email=c@example.org\ncredential=" + credential +
+                                         "\n"));
         QProcess p;
         QProcessEnvironment env = environment(true);
         env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));

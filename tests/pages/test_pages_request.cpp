@@ -1,8 +1,8 @@
+#include "files.h"
 #include "pages/page_request.h"
 #include "request_decoding.h"
 #include "shared/settings.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,11 +30,9 @@ Settings siteSettings(const QString &credential)
 
 Settings loadIni(const QTemporaryDir &dir, const QByteArray &siteGroup)
 {
-    QFile ini(dir.filePath(QStringLiteral("vesko.ini")));
-    if (!ini.open(QIODevice::WriteOnly))
+    if (!writeIni(dir.path(),
+                  "[site]\nbase=https://zarnet.example\n" + siteGroup + "[profile]\nlevel=1\ncredential=0A1B\n"))
         qFatal("cannot write vesko.ini");
-    ini.write("[site]\nbase=https://zarnet.example\n" + siteGroup + "[profile]\nlevel=1\ncredential=0A1B\n");
-    ini.close();
     return Settings::load(dir.path());
 }
 

@@ -1,5 +1,6 @@
-#include "controls.h"
 #include "codec/codec.h"
+#include "controls.h"
+#include "files.h"
 #include "help/help_window.h"
 #include "network/ledger.h"
 #include "network/web_window.h"
@@ -187,11 +188,8 @@ private slots:
         QFETCH(QString, credential);
         QFETCH(QString, linkedEmail);
         QTemporaryDir dir;
-        QFile ini(dir.filePath(u"vesko.ini"_s));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[site]\nbase=http://127.0.0.1:9\n[profile]\nlevel=2\ncurator_email=" + email.toUtf8() +
-                  "\ncredential=" + credential.toUtf8() + "\n");
-        ini.close();
+        QVERIFY(writeIni(dir.path(), "[site]\nbase=http://127.0.0.1:9\n[profile]\nlevel=2\ncurator_email=" +
+                                         email.toUtf8() + "\ncredential=" + credential.toUtf8() + "\n"));
         const Settings settings = Settings::load(dir.path());
         QCOMPARE(settings.profile.Curator_EMail, email);
         QCOMPARE(settings.profile.Credential, credential);

@@ -127,11 +127,8 @@ private slots:
         QFETCH(int, level);
         QFETCH(QString, credential);
         QTemporaryDir dir;
-        if (!ini.isNull()) {
-            QFile f(dir.filePath(QStringLiteral("vesko.ini")));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(ini);
-        }
+        if (!ini.isNull())
+            QVERIFY(writeIni(dir.path(), ini));
         const Settings s = Settings::load(dir.path());
         QCOMPARE(s.siteBase, site);
         QCOMPARE(s.profile.available, available);
@@ -143,10 +140,7 @@ private slots:
     void siteOnTheCommandLineWins()
     {
         QTemporaryDir dir;
-        QFile f(dir.filePath(QStringLiteral("vesko.ini")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[site]\nbase=https://from.ini\n");
-        f.close();
+        QVERIFY(writeIni(dir.path(), "[site]\nbase=https://from.ini\n"));
         QCOMPARE(Settings::load(dir.path(), QStringLiteral("http://127.0.0.1:9/")).siteBase,
                  QStringLiteral("http://127.0.0.1:9"));
     }
@@ -211,8 +205,7 @@ private slots:
         QFETCH(QString, site);
         QFETCH(bool, told);
         QTemporaryDir dir;
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("vesko.ini")),
-                          "[site]\nbase=" + base + "\n[profile]\nlevel=2\ncredential=0A1B\n"));
+        QVERIFY(writeIni(dir.path(), "[site]\nbase=" + base + "\n[profile]\nlevel=2\ncredential=0A1B\n"));
         const Settings s = Settings::load(dir.path());
         QCOMPARE(s.siteBase, site);
         QCOMPARE(s.profile.Current_Level, 2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -16,4 +17,10 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Writes vesko.ini into a program folder; false when any of it could not be written.
+inline bool writeIni(const QString &folder, const QByteArray &ini)
+{
+    return writeFile(QDir(folder).filePath(QStringLiteral("vesko.ini")), ini);
 }
