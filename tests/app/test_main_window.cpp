@@ -1,5 +1,6 @@
 #include "app/level_pages.h"
 #include "app/main_window.h"
+#include "controls.h"
 #include "files.h"
 #include "http_test_server.h"
 #include "keys.h"
@@ -36,7 +37,7 @@ Settings settingsWithLevel(int level)
 
 ClickableLabel *tab(MainWindow &w, int i)
 {
-    return w.findChild<ClickableLabel *>(QStringLiteral("Level_%1").arg(i));
+    return part<ClickableLabel>(w, QStringLiteral("Level_%1").arg(i));
 }
 
 // Which tabs are bold and which underlined, as "B" / "U" marks per tab: "BU - - - -".
@@ -136,12 +137,12 @@ private slots:
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
         w.show();
         QVERIFY(w.isVisible());
-        for (const char *name : {"Command5", "Command4", "Command3"})
-            QVERIFY(w.findChild<QPushButton *>(QLatin1String(name))->isVisible());
-        QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("Command5"))->text(), QStringLiteral("Моя сеть"));
-        QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("Command4"))->text(), QStringLiteral("Управление страничкой"));
-        QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("Command3"))->text(), QStringLiteral("Помощь"));
-        QVERIFY(w.findChild<QPushButton *>(QStringLiteral("Command6"))->isHidden());
+        for (const char16_t *name : {u"Command5", u"Command4", u"Command3"})
+            QVERIFY(part<QPushButton>(w, name)->isVisible());
+        QCOMPARE(part<QPushButton>(w, u"Command5")->text(), QStringLiteral("Моя сеть"));
+        QCOMPARE(part<QPushButton>(w, u"Command4")->text(), QStringLiteral("Управление страничкой"));
+        QCOMPARE(part<QPushButton>(w, u"Command3")->text(), QStringLiteral("Помощь"));
+        QVERIFY(part<QPushButton>(w, u"Command6")->isHidden());
     }
 
     void clickingTabsMovesTheUnderlineOnly()
@@ -246,7 +247,7 @@ private slots:
             seenOwner = modal->parentWidget();
             QTest::keyClick(modal, Qt::Key_Escape);
         });
-        w.findChild<QPushButton *>(button)->click(); // returns when the window has closed
+        part<QPushButton>(w, button)->click(); // returns when the window has closed
         QCOMPARE(seenName, window);
         QCOMPARE(seenCaption, caption);
         QVERIFY(seenModal);
@@ -286,8 +287,8 @@ private slots:
         ActiveWindow a(settingsWithLevel(2));
         QStringList seen;
         for (QWidget *place :
-             {static_cast<QWidget *>(a.w.findChild<QPushButton *>(u"Command4"_s)), a.w.findChild<QWidget *>(u"Level"_s),
-              a.w.findChild<QWidget *>(u"Label_update"_s), static_cast<QWidget *>(a.w.webBrowser())}) {
+             {static_cast<QWidget *>(part<QPushButton>(a.w, u"Command4")), part<QWidget>(a.w, u"Level"),
+              part<QWidget>(a.w, u"Label_update"), static_cast<QWidget *>(a.w.webBrowser())}) {
             a.w.Level_Click(from);
             QFile::remove(a.file(to));
             a.shown.clear();
@@ -331,7 +332,7 @@ private slots:
         QFETCH(int, to);
         ActiveWindow a(settingsWithLevel(1));
         a.w.Level_Click(from);
-        a.w.findChild<QWidget *>(u"Level"_s)->setFocus();
+        part<QWidget>(a.w, u"Level")->setFocus();
         a.shown.clear();
         pressKey(key);
         const int selected = to < 0 ? from : to;
@@ -361,7 +362,7 @@ private slots:
             visits << focusName(a.w);
         }
         QCOMPARE(visits, (QStringList{u"Command4"_s, u"Command3"_s, u"Level"_s, u"Label_update"_s, u"WebBrowser"_s}));
-        a.w.findChild<QWidget *>(u"Label_update"_s)->setFocus();
+        part<QWidget>(a.w, u"Label_update")->setFocus();
         QCOMPARE(tabVisits(4, u"Shift+Tab"_s), (QStringList{u"Level"_s, u"Command3"_s, u"Command4"_s, u"Command5"_s}));
     }
 
@@ -402,7 +403,7 @@ private slots:
                 QTest::keyClick(modal, Qt::Key_Escape);
             }
         });
-        a.w.findChild<QWidget *>(focus)->setFocus();
+        part<QWidget>(a.w, focus)->setFocus();
         pressKey(key);
         QCoreApplication::processEvents();
         for (const QString &link : shell.opened)
@@ -423,7 +424,7 @@ private slots:
         s.siteBase = site.base();
         RecordingShell shell;
         ActiveWindow a(s);
-        auto *news = a.w.findChild<ClickableLabel *>(u"Label_update"_s);
+        auto *news = part<ClickableLabel>(a.w, u"Label_update");
         QTRY_COMPARE_WITH_TIMEOUT(news->text(), u"Новость дня"_s, 20000);
         QTest::mouseClick(news, Qt::LeftButton);
         news->setFocus();
@@ -439,7 +440,7 @@ private slots:
         a.w.Level_Click(3);
         QCOMPARE(accessibleName(&a.w), a.w.windowTitle());
         QCOMPARE(accessibleRole(&a.w), QAccessible::Window);
-        auto *strip = a.w.findChild<TabStrip *>(u"Level"_s);
+        auto *strip = part<TabStrip>(a.w, u"Level");
         QCOMPARE(accessibleName(strip), u"Уровни"_s);
         QCOMPARE(accessibleRole(strip), QAccessible::PageTabList);
         QStringList tabs;
@@ -456,12 +457,12 @@ private slots:
         QAccessibleInterface *focused = QAccessible::queryAccessibleInterface(strip)->focusChild();
         QVERIFY(focused);
         QCOMPARE(focused->object(), tab(a.w, 3));
-        auto *news = a.w.findChild<ClickableLabel *>(u"Label_update"_s);
+        auto *news = part<ClickableLabel>(a.w, u"Label_update");
         QCOMPARE(accessibleName(news), u"Информация:"_s);
         QCOMPARE(accessibleRole(news), QAccessible::Link);
-        QCOMPARE(accessibleName(a.w.findChild<QPushButton *>(u"Command5"_s)), u"Моя сеть"_s);
-        QCOMPARE(accessibleName(a.w.findChild<QPushButton *>(u"Command4"_s)), u"Управление страничкой"_s);
-        QCOMPARE(accessibleName(a.w.findChild<QPushButton *>(u"Command3"_s)), u"Помощь"_s);
+        QCOMPARE(accessibleName(part<QPushButton>(a.w, u"Command5")), u"Моя сеть"_s);
+        QCOMPARE(accessibleName(part<QPushButton>(a.w, u"Command4")), u"Управление страничкой"_s);
+        QCOMPARE(accessibleName(part<QPushButton>(a.w, u"Command3")), u"Помощь"_s);
         QCOMPARE(accessibleName(a.w.webBrowser()), u"Страница уровня"_s);
     }
 
@@ -506,7 +507,7 @@ private slots:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("1/Level2.htm")), "<p>2</p>"));
         MainWindow w(settingsWithLevel(0), dir.path());
         w.load();
-        w.findChild<QPushButton *>(QStringLiteral("Command6"))->click();
+        part<QPushButton>(w, u"Command6")->click();
         QCOMPARE(readFile(dir.filePath(QStringLiteral("1/Level2.htm.txt"))).size(), 8 + 2);
     }
 

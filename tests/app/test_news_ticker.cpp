@@ -1,10 +1,11 @@
 #include "app/main_window.h"
 #include "app/news.h"
 #include "app/news_ticker.h"
+#include "controls.h"
 #include "http_test_server.h"
+#include "process_memory.h"
 #include "recorders.h"
 #include "shared/clickable_label.h"
-#include "process_memory.h"
 #include "web_test_main.h"
 
 #include <QElapsedTimer>
@@ -31,7 +32,7 @@ Settings siteSettings(const QString &base)
 
 ClickableLabel *newsLabel(MainWindow &w)
 {
-    return w.findChild<ClickableLabel *>(QStringLiteral("Label_update"));
+    return part<ClickableLabel>(w, u"Label_update");
 }
 
 enum class Tick { AfterASecond, AtOnce };
@@ -51,13 +52,7 @@ struct StartedWindow {
         if (tick == Tick::AtOnce)
             timer()->start(0);
     }
-    QTimer *timer()
-    {
-        auto *t = w.findChild<QTimer *>(QStringLiteral("Timer_Update"));
-        if (!t)
-            qFatal("no Timer_Update");
-        return t;
-    }
+    QTimer *timer() { return part<QTimer>(w, u"Timer_Update"); }
 };
 
 // A port that nobody listens on.
@@ -291,7 +286,7 @@ private slots:
                 return;
             waited.start();
             seen.clicked = true;
-            QTest::mouseClick(w.findChild<ClickableLabel *>(QStringLiteral("Level_3")), Qt::LeftButton);
+            QTest::mouseClick(part<ClickableLabel>(w, u"Level_3"), Qt::LeftButton);
             seen.selected = w.Selected_Level();
             seen.pageWritten = QFileInfo::exists(started.dir.filePath(QStringLiteral("Level3.htm")));
             seen.label = newsLabel(w)->text();
@@ -327,7 +322,7 @@ private slots:
         QTRY_VERIFY(label->font().underline());
         QVERIFY(label->font().bold());
         // Onto another control: the underline stays.
-        QWidget *button = w.findChild<QWidget *>(QStringLiteral("Command3"));
+        QWidget *button = part<QWidget>(w, u"Command3");
         QTest::mouseMove(button, button->rect().center());
         QTest::qWait(50);
         QVERIFY(label->font().underline());
@@ -344,7 +339,7 @@ private slots:
         auto w = std::make_unique<MainWindow>(siteSettings(site.base()), dir.path(), 60s);
         w->load();
         w->show();
-        w->findChild<QTimer *>(QStringLiteral("Timer_Update"))->start(0);
+        part<QTimer>(*w, u"Timer_Update")->start(0);
         bool closedWhileWaiting = false;
         QTimer closer;
         connect(&closer, &QTimer::timeout, w.get(), [&] {

@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "help/help_window.h"
 #include "keys.h"
 #include "recorders.h"
@@ -18,6 +19,7 @@ struct OpenWindow {
     RecordingShell shell;
     ScriptedDialogs dialogs;
     HelpWindow window;
+    // Null when missing, not fatal: mailLink checks that all three are there.
     QLineEdit *address = window.findChild<QLineEdit *>(QStringLiteral("Text1"));
     ClickableLabel *write = window.findChild<ClickableLabel *>(QStringLiteral("Label4"));
     QPushButton *close = window.findChild<QPushButton *>(QStringLiteral("Command1"));
@@ -115,7 +117,7 @@ private slots:
         QFETCH(QString, outcome);
         OpenWindow w(QStringLiteral("curator@example.org"));
         QVERIFY(QTest::qWaitForWindowActive(&w.window));
-        QWidget *target = w.window.findChild<QWidget *>(focus);
+        QWidget *target = part<QWidget>(w.window, focus);
         target->setFocus();
         QCOMPARE(QApplication::focusWidget(), target);
         pressKey(key);

@@ -1,4 +1,5 @@
 // Screenshots of "Моя сеть" with rows and the notice, and of the participant view, for `make screenshots`.
+#include "controls.h"
 #include "files.h"
 #include "network/ledger.h"
 #include "network/web_view_window.h"
@@ -29,7 +30,7 @@ int main(int argc, char **argv)
     {
         WebWindow web(ledger, profile, dir.path(), nullptr);
         web.show();
-        web.findChild<QListWidget *>(QStringLiteral("List1"))->setCurrentRow(0);
+        part<QListWidget>(web, u"List1")->setCurrentRow(0);
         rc |= shootWindow(&web, out, QStringLiteral("web")) ? 0 : 1;
 
         ledger.setNet_Row(ledger.levelRows(1).value(0));

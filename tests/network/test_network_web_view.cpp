@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "keys.h"
 #include "network/ledger.h"
 #include "network/web_view_window.h"
@@ -28,14 +29,6 @@ QStringList wmids(const Ledger &ledger)
     for (int i = 0; i < ledger.Net_Count(); ++i)
         out.append(ledger.Net_WMID(i) + u'|' + QString::number(ledger.Net_Level(i)));
     return out;
-}
-
-template <typename T> T *part(QWidget &window, const char16_t *name)
-{
-    T *w = window.findChild<T *>(QString::fromUtf16(name));
-    if (!w)
-        qFatal("no control %s", qPrintable(QString::fromUtf16(name)));
-    return w;
 }
 
 // The ledger behind the view: 7 at levels 1 and 3, and 8 beside it.
@@ -147,7 +140,7 @@ private slots:
         WebViewWindow view(ledger, nullptr);
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
-        QWidget *target = view.findChild<QWidget *>(focus);
+        QWidget *target = part<QWidget>(view, focus);
         target->setFocus(); // from "Удалить участника", where the view opened
         QCOMPARE(QApplication::focusWidget(), target);
         pressKey(key);

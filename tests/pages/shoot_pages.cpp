@@ -1,5 +1,6 @@
 // Screenshots of the page management window (after a request, its address shown) and of the help window,
 // for `make screenshots`. The shell is a recorder, so nothing is really opened.
+#include "controls.h"
 #include "help/help_window.h"
 #include "pages/new_page_window.h"
 #include "recorders.h"
@@ -28,11 +29,11 @@ int main(int argc, char **argv)
     {
         NewPageWindow window(s, nullptr);
         window.show();
-        auto *purse = window.findChild<QLineEdit *>(QStringLiteral("Text1"));
+        auto *purse = part<QLineEdit>(window, u"Text1");
         purse->end(false);
         QTest::keyClicks(purse, QStringLiteral("123456789012"));
-        QTest::keyClicks(window.findChild<QLineEdit *>(QStringLiteral("Text_PageName")), QStringLiteral("Vesko2"));
-        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QTest::keyClicks(part<QLineEdit>(window, u"Text_PageName"), QStringLiteral("Vesko2"));
+        QTest::mouseClick(part<QPushButton>(window, u"Command1"), Qt::LeftButton);
         ok = shootWindow(&window, out, QStringLiteral("new_page")) && ok;
     }
     {

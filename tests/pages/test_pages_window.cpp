@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "keys.h"
 #include "pages/new_page_window.h"
 #include "recorders.h"
@@ -70,6 +71,7 @@ struct OpenWindow {
     ScriptedDialogs dialogs;
     Settings settings = siteSettings();
     NewPageWindow window{settings, nullptr};
+    // Null when missing, not fatal: typedCharacters checks that all six are there.
     QLineEdit *purse = window.findChild<QLineEdit *>(QStringLiteral("Text1"));
     QLineEdit *name = window.findChild<QLineEdit *>(QStringLiteral("Text_PageName"));
     QPlainTextEdit *url = window.findChild<QPlainTextEdit *>(QStringLiteral("Text_Url"));
@@ -306,7 +308,7 @@ private slots:
         w.purse->end(false);
         typeText(w.purse, u"000000000001"_s);
         typeText(w.name, u"page7"_s);
-        QWidget *target = w.window.findChild<QWidget *>(focus);
+        QWidget *target = part<QWidget>(w.window, focus);
         target->setFocus();
         QCOMPARE(QApplication::focusWidget(), target);
         pressKey(key);
@@ -543,14 +545,14 @@ private slots:
         for (int opening = 0; opening < 2; ++opening) {
             NewPageWindow window(settings, nullptr);
             QTimer::singleShot(0, &window, [&] {
-                auto *purse = window.findChild<QLineEdit *>(QStringLiteral("Text1"));
-                auto *name = window.findChild<QLineEdit *>(QStringLiteral("Text_PageName"));
-                auto *url = window.findChild<QPlainTextEdit *>(QStringLiteral("Text_Url"));
+                auto *purse = part<QLineEdit>(window, u"Text1");
+                auto *name = part<QLineEdit>(window, u"Text_PageName");
+                auto *url = part<QPlainTextEdit>(window, u"Text_Url");
                 seen << purse->text() << name->text() << url->toPlainText();
                 purse->end(false);
                 typeText(purse, QStringLiteral("000000000000"));
                 typeText(name, QStringLiteral("page"));
-                QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+                QTest::mouseClick(part<QPushButton>(window, u"Command1"), Qt::LeftButton);
                 QTest::keyClick(purse, Qt::Key_Escape);
                 if (window.isVisible()) { // never leave the test waiting in exec()
                     escapeClosed = false;

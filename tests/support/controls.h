@@ -6,12 +6,17 @@
 #include <QWidget>
 
 // A control of a window by its name; a missing one ends the test at once, naming it.
+template <typename T> T *part(QWidget &window, const QString &name)
+{
+    T *w = window.findChild<T *>(name);
+    if (!w)
+        qFatal("no control %s", qPrintable(name));
+    return w;
+}
+
 template <typename T> T *part(QWidget &window, const char16_t *name)
 {
-    T *w = window.findChild<T *>(QString::fromUtf16(name));
-    if (!w)
-        qFatal("no control %s", qPrintable(QString::fromUtf16(name)));
-    return w;
+    return part<T>(window, QString::fromUtf16(name));
 }
 
 // The rows "Моя сеть" lists, as the participant reads them.
