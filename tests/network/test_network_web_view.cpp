@@ -15,14 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList asked(const ScriptedDialogs &dialogs)
-{
-    QStringList out;
-    for (const ScriptedDialogs::Call &c : dialogs.calls)
-        out.append(c.title + u'|' + c.text);
-    return out;
-}
-
 QStringList wmids(const Ledger &ledger)
 {
     QStringList out;
@@ -204,7 +196,7 @@ private slots:
         else
             QTest::mouseClick(part<QPushButton>(view, u"Command2"), Qt::LeftButton);
         QCOMPARE(
-            asked(dialogs),
+            dialogs.asked(),
             QStringList{u"Удаление участника|Вы действительно хотите удалить\r\nучастника 7 со всех уровней сети?"_s});
         QCOMPARE(wmids(ledger), left);
         QCOMPARE(view.isVisible(), !answer);

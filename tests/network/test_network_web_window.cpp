@@ -38,14 +38,6 @@ namespace {
 const QString kAddTitle = u"Добавление нового участника"_s;
 const QString kSaveFailed = u"Не удалось сохранить список участников в файл web.dat"_s;
 
-QStringList asked(const ScriptedDialogs &dialogs)
-{
-    QStringList out;
-    for (const ScriptedDialogs::Call &c : dialogs.calls)
-        out.append(c.title + u'|' + c.text);
-    return out;
-}
-
 QString addQuestion(const QString &wmid, int level)
 {
     return kAddTitle + u"|Вы действительно хотите добавить участника\r\nс WM идентификатором "_s + wmid + u" на "_s +
@@ -355,9 +347,9 @@ private slots:
                  opens && what == AtWebDat::Missing ? QStringList{u"web.dat"_s} : files);
         if (opens) {
             QCOMPARE(listed, rows);
-            QCOMPARE(asked(dialogs), QStringList{addQuestion(u"5"_s, 1)});
+            QCOMPARE(dialogs.asked(), QStringList{addQuestion(u"5"_s, 1)});
         } else {
-            QCOMPARE(asked(dialogs), QStringList{u"Ошибка!!!|"_s + kNotRead});
+            QCOMPARE(dialogs.asked(), QStringList{u"Ошибка!!!|"_s + kNotRead});
             QCOMPARE(dialogs.owners, QList<QWidget *>{&mainWindow});
             QCOMPARE(ledger.Net_Count(), 1);
             QCOMPARE(ledger.levelRows(2), QStringList{u"777 (2 уровень)"_s});
@@ -606,7 +598,7 @@ private slots:
             commitText(edit, commit);
         QCOMPARE(edit->text(), box);
         QTest::mouseClick(part<QPushButton>(w, u"Command1"), Qt::LeftButton);
-        QCOMPARE(::asked(dialogs), QStringList{asked});
+        QCOMPARE(dialogs.asked(), QStringList{asked});
     }
 
     void addFlow_data()
@@ -659,7 +651,7 @@ private slots:
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         }
         QTest::mouseClick(part<QPushButton>(w, u"Command1"), Qt::LeftButton);
-        QCOMPARE(::asked(dialogs), asked);
+        QCOMPARE(dialogs.asked(), asked);
         QCOMPARE(::rows(w), rows);
         QCOMPARE(text(w, u"Label4"), QString::number(rows.size()));
         QCOMPARE(edit->text(), boxAfter);
@@ -704,7 +696,7 @@ private slots:
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit->text(), box);
         QTest::mouseClick(part<QPushButton>(w, u"Command1"), Qt::LeftButton);
-        QCOMPARE(asked(dialogs),
+        QCOMPARE(dialogs.asked(),
                  askedToAdd ? QStringList{addQuestion(box, 1)} : QStringList{u"Ошибка!!!|Введите WMID участника"_s});
         QCOMPARE(edit->text(), box);
         QCOMPARE(::rows(w), QStringList{u"11 (3 уровень)"_s});
@@ -727,7 +719,7 @@ private slots:
         w.show();
         chooseLevel(w, 4);
         typeAndAdd(w, u"777"_s);
-        QCOMPARE(asked(dialogs),
+        QCOMPARE(dialogs.asked(),
                  QStringList{u"Ошибка!!!|Список участников заполнен: можно хранить не более 2001 записи"_s});
         QCOMPARE(text(w, u"Label4"), u"2001"_s);
         QCOMPARE(part<QLineEdit>(w, u"Text1")->text(), u"777"_s);
@@ -831,7 +823,7 @@ private slots:
         }));
         QVERIFY(closed);
         QCOMPARE(
-            asked(dialogs),
+            dialogs.asked(),
             QStringList{u"Удаление участника|Вы действительно хотите удалить\r\nучастника A со всех уровней сети?"_s});
         QCOMPARE(rows(w), (QStringList{u"X (1 уровень)"_s, u"B (1 уровень)"_s, u"C (1 уровень)"_s}));
         QCOMPARE(selectedRow(w), 1);

@@ -49,6 +49,15 @@ public:
         return out;
     }
 
+    // Every box asked, questions and errors alike, as "title|text".
+    QStringList asked() const
+    {
+        QStringList out;
+        for (const Call &c : calls)
+            out.append(c.title + u'|' + c.text);
+        return out;
+    }
+
     QList<Call> calls;
 
 private:
