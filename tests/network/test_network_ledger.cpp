@@ -1,4 +1,5 @@
 #include "files.h"
+#include "ledger_entries.h"
 #include "network/ledger.h"
 
 #include <QDir>
@@ -20,15 +21,6 @@ namespace {
 template <qsizetype N> QByteArray bytes(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
-}
-
-// "wmid|level" per entry, in ledger order.
-QStringList entries(const Ledger &ledger)
-{
-    QStringList out;
-    for (int i = 0; i < ledger.Net_Count(); ++i)
-        out.append(ledger.Net_WMID(i) + u'|' + QString::number(ledger.Net_Level(i)));
-    return out;
 }
 
 Ledger ledgerOf(const QStringList &wmidAndLevel)

@@ -1,5 +1,6 @@
 #include "controls.h"
 #include "keys.h"
+#include "ledger_entries.h"
 #include "network/ledger.h"
 #include "network/web_view_window.h"
 #include "recorders.h"
@@ -14,14 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList wmids(const Ledger &ledger)
-{
-    QStringList out;
-    for (int i = 0; i < ledger.Net_Count(); ++i)
-        out.append(ledger.Net_WMID(i) + u'|' + QString::number(ledger.Net_Level(i)));
-    return out;
-}
 
 // The ledger behind the view: 7 at levels 1 and 3, and 8 beside it.
 Ledger ledgerFor(const QString &row)
@@ -144,7 +137,7 @@ private slots:
         if (!view.isVisible())
             seen << u"closed"_s;
         QCOMPARE(seen.isEmpty() ? u"nothing"_s : seen.join(u", "_s), outcome);
-        QCOMPARE(wmids(ledger), (QStringList{u"7|1"_s, u"8|1"_s, u"7|3"_s}));
+        QCOMPARE(entries(ledger), (QStringList{u"7|1"_s, u"8|1"_s, u"7|3"_s}));
     }
 
     void tabOrder()
@@ -198,7 +191,7 @@ private slots:
         QCOMPARE(
             dialogs.asked(),
             QStringList{u"Удаление участника|Вы действительно хотите удалить\r\nучастника 7 со всех уровней сети?"_s});
-        QCOMPARE(wmids(ledger), left);
+        QCOMPARE(entries(ledger), left);
         QCOMPARE(view.isVisible(), !answer);
         if (answer)
             QCOMPARE(view.result(), int(QDialog::Accepted));
@@ -224,7 +217,7 @@ private slots:
         QVERIFY(!view.isVisible());
         QCOMPARE(view.result(), int(QDialog::Rejected));
         QVERIFY(dialogs.calls.isEmpty());
-        QCOMPARE(wmids(ledger), (QStringList{u"7|1"_s, u"8|1"_s, u"7|3"_s}));
+        QCOMPARE(entries(ledger), (QStringList{u"7|1"_s, u"8|1"_s, u"7|3"_s}));
     }
 
     void messageLinkGoesToTheShell()
