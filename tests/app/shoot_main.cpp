@@ -4,6 +4,7 @@
 #include "app/news_ticker.h"
 #include "app/startup.h"
 #include "http_test_server.h"
+#include "profiles.h"
 #include "shoot.h"
 
 #include <QApplication>
@@ -22,10 +23,7 @@ int main(int argc, char **argv)
     HttpTestServer site;
     site.setReply("/news.txt", {QByteArray("okОткрыт приём заявок на 3 уровень;https://zarnet.example/news")});
     QTemporaryDir dir;
-    Settings s;
-    s.siteBase = site.base();
-    s.profile.available = true;
-    s.profile.Current_Level = 2;
+    const Settings s = settingsAt(2, site.base());
     int rc = 0;
     {
         MainWindow w(s, dir.path());

@@ -4,6 +4,7 @@
 #include "controls.h"
 #include "files.h"
 #include "network/ledger.h"
+#include "profiles.h"
 #include "recorders.h"
 #include "web_test_main.h"
 
@@ -25,15 +26,6 @@ const QString kExitTitle = QStringLiteral("Выход из программы");
 const QString kExitQuestion =
     QStringLiteral("Список участников не удалось сохранить в файл web.dat. Выйти из программы без сохранения?");
 const QString kSaveFailed = QStringLiteral("Не удалось сохранить список участников в файл web.dat");
-
-Settings settings()
-{
-    Settings s;
-    s.siteBase = QStringLiteral("http://127.0.0.1:9");
-    s.profile.available = true;
-    s.profile.Current_Level = 1;
-    return s;
-}
 
 // A disk with no room: files may not grow past a few bytes while it lives.
 struct FullDisk {
@@ -66,7 +58,7 @@ void inMyNetwork(MainWindow &w, const std::function<void(QDialog &)> &inside)
 // The main window shown in a folder of its own, ended by the signals as the program's is.
 struct Watched {
     QTemporaryDir dir;
-    MainWindow w{settings(), dir.path()};
+    MainWindow w{settingsAt(1), dir.path()};
     SignalWatcher watcher;
     Watched()
     {
@@ -93,7 +85,7 @@ private slots:
     {
         ScriptedDialogs dialogs;
         QTemporaryDir dir;
-        MainWindow w(settings(), dir.path());
+        MainWindow w(settingsAt(1), dir.path());
         w.load();
         w.show();
         dialogs.setNextAnswers({true}); // add him
@@ -129,7 +121,7 @@ private slots:
     {
         ScriptedDialogs dialogs;
         QTemporaryDir dir;
-        MainWindow w(settings(), dir.path());
+        MainWindow w(settingsAt(1), dir.path());
         w.load();
         w.show();
         dialogs.setNextAnswers({true});
@@ -148,7 +140,7 @@ private slots:
     {
         ScriptedDialogs dialogs;
         QTemporaryDir dir;
-        MainWindow w(settings(), dir.path());
+        MainWindow w(settingsAt(1), dir.path());
         w.load();
         w.show();
         FullDisk full; // nothing needs the disk

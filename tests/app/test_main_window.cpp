@@ -4,6 +4,7 @@
 #include "files.h"
 #include "http_test_server.h"
 #include "keys.h"
+#include "profiles.h"
 #include "recorders.h"
 #include "shared/ansi_code_page.h"
 #include "shared/clickable_label.h"
@@ -22,16 +23,17 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// -1: no profile.
 Settings settingsWithLevel(int level)
 {
-    Settings s;
-    s.siteBase = QStringLiteral("http://127.0.0.1:9");
+    Settings s = settingsAt(std::max(level, 0));
     s.profile.available = level >= 0;
-    s.profile.Current_Level = level >= 0 ? level : 0;
     return s;
 }
 

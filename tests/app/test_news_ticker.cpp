@@ -4,6 +4,7 @@
 #include "controls.h"
 #include "http_test_server.h"
 #include "process_memory.h"
+#include "profiles.h"
 #include "recorders.h"
 #include "shared/clickable_label.h"
 #include "web_test_main.h"
@@ -21,15 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Settings siteSettings(const QString &base)
-{
-    Settings s;
-    s.siteBase = base;
-    s.profile.available = true;
-    s.profile.Current_Level = 1;
-    return s;
-}
-
 ClickableLabel *newsLabel(MainWindow &w)
 {
     return part<ClickableLabel>(w, u"Label_update");
@@ -45,7 +37,7 @@ struct StartedWindow {
     QSignalSpy done; // the fetch has ended
 
     explicit StartedWindow(const QString &base, std::chrono::milliseconds limit = 20s, Tick tick = Tick::AtOnce)
-        : w(siteSettings(base), dir.path(), limit), done(&w, &MainWindow::newsShown)
+        : w(settingsAt(1, base), dir.path(), limit), done(&w, &MainWindow::newsShown)
     {
         w.load();
         w.show();
@@ -312,7 +304,7 @@ private slots:
     void pointerUnderlinesTheNewsLine()
     {
         QTemporaryDir dir;
-        MainWindow w(siteSettings(QStringLiteral("http://127.0.0.1:9")), dir.path(), 1s);
+        MainWindow w(settingsAt(1), dir.path(), 1s);
         w.load();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -336,7 +328,7 @@ private slots:
         HttpTestServer site;
         site.setReply("/news.txt", {QByteArray(), {}, 200, true});
         QTemporaryDir dir;
-        auto w = std::make_unique<MainWindow>(siteSettings(site.base()), dir.path(), 60s);
+        auto w = std::make_unique<MainWindow>(settingsAt(1, site.base()), dir.path(), 60s);
         w->load();
         w->show();
         part<QTimer>(*w, u"Timer_Update")->start(0);

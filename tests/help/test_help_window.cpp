@@ -1,6 +1,7 @@
 #include "controls.h"
 #include "help/help_window.h"
 #include "keys.h"
+#include "profiles.h"
 #include "recorders.h"
 #include "shared/clickable_label.h"
 #include "shared/profile.h"
@@ -32,8 +33,7 @@ struct OpenWindow {
     }
     static Profile profileWith(const QString &email)
     {
-        Profile p;
-        p.available = true;
+        Profile p = profileAt(0);
         p.Curator_EMail = email;
         return p;
     }

@@ -4,6 +4,7 @@
 #include "network/ledger.h"
 #include "network/web_view_window.h"
 #include "network/web_window.h"
+#include "profiles.h"
 #include "shared/profile.h"
 #include "shoot.h"
 
@@ -22,9 +23,7 @@ int main(int argc, char **argv)
                    "\"417700912345\",1\r\n\"265512093344\",1\r\n\"318204775102\",3\r\n"))
         return 1;
 
-    Profile profile;
-    profile.available = true;
-    profile.Current_Level = 1;
+    const Profile profile = profileAt(1);
     Ledger ledger;
     int rc = 0;
     {

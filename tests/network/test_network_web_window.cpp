@@ -4,6 +4,7 @@
 #include "network/ledger.h"
 #include "network/web_view_window.h"
 #include "network/web_window.h"
+#include "profiles.h"
 #include "recorders.h"
 #include "shared/profile.h"
 #include "shared/regular_file.h"
@@ -139,14 +140,6 @@ protected:
 private:
     std::function<void(WebViewWindow &)> m_drive;
 };
-
-Profile profileAt(int level)
-{
-    Profile p;
-    p.available = true;
-    p.Current_Level = level;
-    return p;
-}
 
 // A full disk: the window of the child adds one participant and is closed; what the message boxes said
 // goes to standard output, one per line.

@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "help/help_window.h"
 #include "pages/new_page_window.h"
+#include "profiles.h"
 #include "recorders.h"
 #include "shared/settings.h"
 #include "shoot.h"
@@ -17,11 +18,7 @@ int main(int argc, char **argv)
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     RecordingShell shell;
 
-    Settings s;
-    s.siteBase = Settings::defaultSiteBase();
-    s.createPrefix = Settings::defaultCreatePrefix();
-    s.renamePrefix = Settings::defaultRenamePrefix();
-    s.profile.available = true;
+    Settings s = settingsAt(0, Settings::defaultSiteBase());
     s.profile.Curator_EMail = QStringLiteral("curator@example.org");
     s.profile.Credential = QStringLiteral("0A1B2C3D4E5F");
 

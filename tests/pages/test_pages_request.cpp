@@ -1,5 +1,6 @@
 #include "files.h"
 #include "pages/page_request.h"
+#include "profiles.h"
 #include "request_decoding.h"
 #include "shared/settings.h"
 
@@ -19,11 +20,7 @@ const QString kNotLetter = QStringLiteral("Имя должно начинать�
 
 Settings siteSettings(const QString &credential)
 {
-    Settings s;
-    s.siteBase = kBase;
-    s.createPrefix = Settings::defaultCreatePrefix();
-    s.renamePrefix = Settings::defaultRenamePrefix();
-    s.profile.available = true;
+    Settings s = settingsAt(0, kBase);
     s.profile.Credential = credential;
     return s;
 }

@@ -1,6 +1,7 @@
 #include "controls.h"
 #include "keys.h"
 #include "pages/new_page_window.h"
+#include "profiles.h"
 #include "recorders.h"
 #include "request_decoding.h"
 #include "shared/settings.h"
@@ -24,11 +25,7 @@ const QString kCredential = QStringLiteral("0A1B2C3D");
 
 Settings siteSettings()
 {
-    Settings s;
-    s.siteBase = kBase;
-    s.createPrefix = Settings::defaultCreatePrefix();
-    s.renamePrefix = Settings::defaultRenamePrefix();
-    s.profile.available = true;
+    Settings s = settingsAt(0, kBase);
     s.profile.Credential = kCredential;
     return s;
 }
