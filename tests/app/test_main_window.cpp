@@ -371,24 +371,14 @@ private slots:
     // Enter and Space press the focused button; the window has no default button and Escape does nothing.
     void keys_data()
     {
-        QTest::addColumn<QString>("focus");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("outcome");
-        const struct {
-            const char16_t *focus, *key, *outcome;
-        } rows[] = {
-            {u"Command5", u"Enter", u"opened Web"},     {u"Command5", u"keypad Enter", u"opened Web"},
-            {u"Command5", u"Space", u"opened Web"},     {u"Command5", u"Escape", u"nothing"},
-            {u"Command4", u"Enter", u"opened NewPage"}, {u"Command4", u"Space", u"opened NewPage"},
-            {u"Command3", u"Enter", u"opened Help"},    {u"Command3", u"Space", u"opened Help"},
-            {u"Command3", u"Escape", u"nothing"},       {u"Level", u"Enter", u"nothing"},
-            {u"Label_update", u"Escape", u"nothing"},
-        };
-        for (const auto &r : rows) {
-            const QString focus = QString::fromUtf16(r.focus), key = QString::fromUtf16(r.key);
-            QTest::addRow("%s on %s", qPrintable(key), qPrintable(focus))
-                << focus << key << QString::fromUtf16(r.outcome);
-        }
+        addKeyCases({
+            {u"Command5", u"Enter", u"opened Web"_s},     {u"Command5", u"keypad Enter", u"opened Web"_s},
+            {u"Command5", u"Space", u"opened Web"_s},     {u"Command5", u"Escape", u"nothing"_s},
+            {u"Command4", u"Enter", u"opened NewPage"_s}, {u"Command4", u"Space", u"opened NewPage"_s},
+            {u"Command3", u"Enter", u"opened Help"_s},    {u"Command3", u"Space", u"opened Help"_s},
+            {u"Command3", u"Escape", u"nothing"_s},       {u"Level", u"Enter", u"nothing"_s},
+            {u"Label_update", u"Escape", u"nothing"_s},
+        });
     }
     void keys()
     {

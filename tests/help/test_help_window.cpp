@@ -90,25 +90,15 @@ private slots:
     // Enter and Space on "Написать" act as a click on it.
     void keys_data()
     {
-        QTest::addColumn<QString>("focus");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("outcome");
         const QString mail = u"mail: mailto: curator@example.org?Subject=По поводу Zarnet (Vesko версия)"_s;
-        const struct {
-            const char16_t *focus, *key;
-            QString outcome;
-        } rows[] = {
+        addKeyCases({
             {u"Text1", u"Enter", u"closed"_s},    {u"Text1", u"keypad Enter", u"closed"_s},
             {u"Text1", u"Escape", u"closed"_s},   {u"Text1", u"Space", u"nothing"_s},
             {u"Label4", u"Enter", mail},          {u"Label4", u"keypad Enter", mail},
             {u"Label4", u"Space", mail},          {u"Label4", u"Escape", u"closed"_s},
             {u"Command1", u"Enter", u"closed"_s}, {u"Command1", u"keypad Enter", u"closed"_s},
             {u"Command1", u"Space", u"closed"_s}, {u"Command1", u"Escape", u"closed"_s},
-        };
-        for (const auto &r : rows) {
-            const QString focus = QString::fromUtf16(r.focus), key = QString::fromUtf16(r.key);
-            QTest::addRow("%s on %s", qPrintable(key), qPrintable(focus)) << focus << key << r.outcome;
-        }
+        });
     }
     void keys()
     {

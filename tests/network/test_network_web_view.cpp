@@ -84,15 +84,9 @@ private slots:
     // default button); Escape asks the delete question from anywhere. The question is answered No.
     void keys_data()
     {
-        QTest::addColumn<QString>("focus");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("outcome");
         const QString asked = u"asked Удаление участника"_s,
                       message = u"opened wmk:msgto?to=7&subject=Тема&msg=Текст сообщения&BringToFront=y"_s;
-        const struct {
-            const char16_t *focus, *key;
-            QString outcome;
-        } rows[] = {
+        addKeyCases({
             {u"Command2", u"Enter", asked},
             {u"Command2", u"keypad Enter", asked},
             {u"Command2", u"Space", asked},
@@ -108,11 +102,7 @@ private slots:
             {u"Label5", u"keypad Enter", message},
             {u"Label5", u"Space", message},
             {u"Label5", u"Escape", asked},
-        };
-        for (const auto &r : rows) {
-            const QString focus = QString::fromUtf16(r.focus), key = QString::fromUtf16(r.key);
-            QTest::addRow("%s on %s", qPrintable(key), qPrintable(focus)) << focus << key << r.outcome;
-        }
+        });
     }
     void keys()
     {

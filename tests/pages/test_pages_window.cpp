@@ -261,14 +261,8 @@ private slots:
     // Space presses the focused button; Escape closes from anywhere. The purse and the name are both valid.
     void keys_data()
     {
-        QTest::addColumn<QString>("focus");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("outcome");
         const QString create = u"create Z000000000001:0A1B2C3D"_s, rename = u"rename page7:0A1B2C3D"_s;
-        const struct {
-            const char16_t *focus, *key;
-            QString outcome;
-        } rows[] = {
+        addKeyCases({
             {u"Command_Change", u"Enter", rename},
             {u"Command_Change", u"keypad Enter", rename},
             {u"Command_Change", u"Space", rename},
@@ -289,11 +283,7 @@ private slots:
             {u"Text_Url", u"Enter", create},
             {u"Text_Url", u"Space", u"nothing"_s},
             {u"Text_Url", u"Escape", u"closed"_s},
-        };
-        for (const auto &r : rows) {
-            const QString focus = QString::fromUtf16(r.focus), key = QString::fromUtf16(r.key);
-            QTest::addRow("%s on %s", qPrintable(key), qPrintable(focus)) << focus << key << r.outcome;
-        }
+        });
     }
     void keys()
     {

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <initializer_list>
+
 // Keys by the names a participant gives them, pressed as the keyboard sends them. Ctrl+Shift+Tab arrives
 // as Backtab with both modifiers, as X11 sends it; "Ctrl+Shift+Tab as Tab" is the Tab key with both, as
 // other systems send it.
@@ -41,6 +43,24 @@ inline void pressKey(QWidget *target, const QString &name)
         }
     }
     qFatal("no key %s", qPrintable(name));
+}
+
+// A case of a table of keys: the control with the focus, the key pressed there, and what came of it.
+struct KeyCase {
+    const char16_t *focus, *key;
+    QString outcome;
+};
+
+// The columns focus, key and outcome of a _data() table, one row "<key> on <focus>" for each case.
+inline void addKeyCases(std::initializer_list<KeyCase> cases)
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("outcome");
+    for (const KeyCase &c : cases) {
+        const QString focus = QString::fromUtf16(c.focus), key = QString::fromUtf16(c.key);
+        QTest::addRow("%s on %s", qPrintable(key), qPrintable(focus)) << focus << key << c.outcome;
+    }
 }
 
 // The key pressed where the focus is, as the keyboard delivers it.
