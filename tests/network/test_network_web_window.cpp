@@ -10,7 +10,6 @@
 #include "shared/regular_file.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
@@ -399,8 +398,7 @@ private slots:
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(0x42F), u"Я"_s, Qt::NoModifier); // a Cyrillic layout
         QTest::keyClick(edit, Qt::Key_Return);
         if (!pasted.isEmpty()) {
-            QGuiApplication::clipboard()->setText(pasted);
-            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            paste(edit, pasted);
         }
         QCOMPARE(edit->text(), box);
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -640,8 +638,7 @@ private slots:
         chooseLevel(w, level);
         auto *edit = part<QLineEdit>(w, u"Text1");
         if (!pasted.isEmpty()) {
-            QGuiApplication::clipboard()->setText(pasted);
-            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            paste(edit, pasted);
         }
         QTest::mouseClick(part<QPushButton>(w, u"Command1"), Qt::LeftButton);
         QCOMPARE(dialogs.asked(), asked);
@@ -685,8 +682,7 @@ private slots:
         WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
         w.show();
         auto *edit = part<QLineEdit>(w, u"Text1");
-        QGuiApplication::clipboard()->setText(pasted);
-        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        paste(edit, pasted);
         QCOMPARE(edit->text(), box);
         QTest::mouseClick(part<QPushButton>(w, u"Command1"), Qt::LeftButton);
         QCOMPARE(dialogs.asked(),

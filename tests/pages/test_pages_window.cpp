@@ -39,13 +39,6 @@ void typeText(QWidget *box, const QString &text)
     }
 }
 
-void paste(QLineEdit *box, const QString &text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-}
-
 // The request text an address carries, or a null string when it is not the expected request.
 QString sentText(const QString &address, const QString &path)
 {
@@ -444,6 +437,7 @@ private slots:
         OpenWindow w;
         QLineEdit *box = purseBox ? w.purse : w.name;
         box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         paste(box, pasted);
         const QString held = purseBox ? pasted.left(15) : pasted; // the purse box holds 15 characters
         QCOMPARE(box->text(), held);

@@ -2,6 +2,7 @@
 #include "controls.h"
 #include "files.h"
 #include "help/help_window.h"
+#include "keys.h"
 #include "network/ledger.h"
 #include "network/web_window.h"
 #include "pages/new_page_window.h"
@@ -10,7 +11,6 @@
 #include "shared/settings.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -213,9 +213,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&pages));
         auto *purse = part<QLineEdit>(pages, u"Text1");
         purse->setFocus();
-        QGuiApplication::clipboard()->setText(u"Z000000000001"_s);
         QTest::keyClick(purse, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(purse, Qt::Key_V, Qt::ControlModifier);
+        paste(purse, u"Z000000000001"_s);
         QTest::mouseClick(part<QPushButton>(pages, u"Command1"), Qt::LeftButton);
         const QString address = u"http://127.0.0.1:9/new_page_prog.php?s="_s +
                                 Hex_Code(Settings::defaultCreatePrefix() + u"Z000000000001:"_s + credential);

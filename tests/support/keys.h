@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QString>
 #include <QStringList>
@@ -82,6 +83,13 @@ inline QStringList tabVisits(int presses, const QString &key = QStringLiteral("T
         out.append(focus ? focus->objectName() : QStringLiteral("<none>"));
     }
     return out;
+}
+
+// Text pasted with Ctrl+V where the box's cursor is, through the clipboard.
+inline void paste(QWidget *box, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
 }
 
 // Text committed by an input method (compose, dead keys, IBus), as it reaches the focused box.
