@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -197,11 +196,9 @@ QByteArray onDisk(const QString &path)
     if (S_ISDIR(st.st_mode))
         return "<folder>";
     if (st.st_size > (1 << 20)) {
-        QFile f(path);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        return f.open(QIODevice::ReadOnly) && hash.addData(&f)
-                   ? QByteArray::number(qint64(st.st_size)) + " bytes, " + hash.result().toHex()
-                   : QByteArray("<unreadable>");
+        const QByteArray sha256 = sha256Of(path);
+        return sha256.isNull() ? QByteArray("<unreadable>")
+                               : QByteArray::number(qint64(st.st_size)) + " bytes, " + sha256.toHex();
     }
     return readFile(path);
 }

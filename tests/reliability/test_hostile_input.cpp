@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -53,11 +54,8 @@ struct FileDigest {
 
 FileDigest digestOf(const QString &path)
 {
-    QFile f(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
-        return {};
-    return {f.size(), hash.result()};
+    const QByteArray sha256 = sha256Of(path);
+    return sha256.isNull() ? FileDigest{} : FileDigest{QFileInfo(path).size(), sha256};
 }
 
 // Writes web.dat of at least `size` bytes a piece at a time, so that the test itself never holds it:
