@@ -4,7 +4,6 @@
 #include "shared/ansi_code_page.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QResource>
 #include <QTemporaryDir>
@@ -22,16 +21,15 @@ private slots:
     void storedPagesDecodeToTheirSources()
     {
         QFETCH(int, level);
-        QFile source(QStringLiteral(VESKO_PAGE_SOURCES "/Level%1.htm").arg(level));
-        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray source = readFile(QStringLiteral(VESKO_PAGE_SOURCES "/Level%1.htm").arg(level));
+        QVERIFY(source != "<missing>");
         const QString page = LevelPages::Page_Decode(qint16(level + 101));
-        QCOMPARE(page, QString::fromUtf8(source.readAll()));
+        QCOMPARE(page, QString::fromUtf8(source));
         QVERIFY(page.contains(QStringLiteral("charset=windows-1251")));
 
         // The six trailing bytes are the authoring line end and the format tag.
-        QFile stored(QStringLiteral(":/CUSTOM/%1").arg(level + 101));
-        QVERIFY(stored.open(QIODevice::ReadOnly));
-        const QByteArray bytes = stored.readAll();
+        const QByteArray bytes = readFile(QStringLiteral(":/CUSTOM/%1").arg(level + 101));
+        QVERIFY(bytes != "<missing>");
         QCOMPARE(bytes.size(), page.size() + 6);
         QCOMPARE(bytes.right(6), QByteArray("\r\nVSK1"));
     }
