@@ -1,5 +1,6 @@
 #include "controls.h"
 #include "files.h"
+#include "immutable.h"
 #include "network/ledger.h"
 #include "network/web_window.h"
 #include "recorders.h"
@@ -13,52 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kSaveFailed = u"Не удалось сохранить список участников в файл web.dat"_s;
 const QByteArray kOld = "\"100000000001\",1\r\n\"100000000002\",2\r\n";
-
-// The immutable attribute (chattr +i): even root can then neither create, rename nor replace anything
-// there, where permissions would not stop him.
-bool setImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
-// Holds a path immutable until it goes, so that a failed check still leaves a folder that can be removed.
-class Immutable {
-public:
-    explicit Immutable(const QString &path) : m_path(path), m_on(setImmutable(path, true)) {}
-    ~Immutable() { lift(); }
-    bool isOn() const { return m_on; }
-    bool lift()
-    {
-        if (m_on)
-            m_on = !setImmutable(m_path, false);
-        return !m_on;
-    }
-
-private:
-    QString m_path;
-    bool m_on;
-};
 
 } // namespace
 
