@@ -249,7 +249,7 @@ private slots:
         const QString requested = dir.filePath(QStringLiteral("new/folder"));
         QCOMPARE(ProgramFolder::resolve(requested, QStringLiteral("/proc")), requested);
         QVERIFY(QDir(requested).exists());
-        QVERIFY(QFile(dir.filePath(QStringLiteral("web.dat"))).open(QIODevice::WriteOnly)); // a copy of its own
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("web.dat")), {})); // a copy of its own
         QCOMPARE(ProgramFolder::resolve(QString(), dir.path()), dir.path());
         // the probe leaves nothing
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("web.dat")});
