@@ -16,7 +16,7 @@ namespace Ratio {
 
 struct Result {
     std::string what;
-    double goal;
+    double goal; // 0: a figure without a goal
     double measured;
     double baseline;
     double ratio;
@@ -81,9 +81,13 @@ inline int runAll(int argc, char **argv, const char *subject)
             last.push_back(r);
     }
     std::printf("\n");
-    for (const Result &r : last)
-        std::printf("| %s: %s (us) | %.1f | %.1f | %.2f | %s %.1f |\n", subject, r.what.c_str(), r.measured,
-                    r.baseline, r.ratio, r.ratio <= r.goal ? "met, at most" : "NOT met, at most", r.goal);
+    for (const Result &r : last) {
+        std::printf("| %s: %s (us) | %.1f | %.1f | %.2f | ", subject, r.what.c_str(), r.measured, r.baseline, r.ratio);
+        if (r.goal > 0)
+            std::printf("%s %.1f |\n", r.ratio <= r.goal ? "met, at most" : "NOT met, at most", r.goal);
+        else
+            std::printf("no goal |\n");
+    }
     return 0;
 }
 
