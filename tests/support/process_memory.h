@@ -6,8 +6,23 @@
 #include <QHash>
 #include <QList>
 
-// Resident memory in KiB of a process and of every process below it (the web engine's own), by pid.
-inline QHash<qint64, qint64> residentTree(qint64 root = QCoreApplication::applicationPid())
+// Memory of a process and of every process below it (the web engine's own), in KiB, by pid: the resident
+// size always, the proportional size (its share of pages mapped by several processes) when asked, since
+// the kernel walks every mapping for it.
+struct ProcessMemory {
+    qint64 rss = 0;
+    qint64 pss = 0;
+};
+
+inline qint64 kibField(const QByteArray &text, const char *field)
+{
+    for (const QByteArray &line : text.split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+inline QHash<qint64, ProcessMemory> memoryTree(qint64 root = QCoreApplication::applicationPid(), bool pss = false)
 {
     QHash<qint64, QList<qint64>> children;
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
@@ -21,17 +36,29 @@ inline QHash<qint64, qint64> residentTree(qint64 root = QCoreApplication::applic
         if (fields.size() > 1)
             children[fields.at(1).toLongLong()].append(pid.toLongLong());
     }
-    QHash<qint64, qint64> rss;
+    QHash<qint64, ProcessMemory> tree;
     QList<qint64> todo{root};
     while (!todo.isEmpty()) {
         const qint64 pid = todo.takeLast();
         QFile status(QStringLiteral("/proc/%1/status").arg(pid));
         if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &l : status.readAll().split('\n'))
-                if (l.startsWith("VmRSS:"))
-                    rss.insert(pid, l.mid(6).trimmed().split(' ').value(0).toLongLong());
+            ProcessMemory &m = tree[pid];
+            m.rss = kibField(status.readAll(), "VmRSS:");
+            QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+            if (pss && rollup.open(QIODevice::ReadOnly))
+                m.pss = kibField(rollup.readAll(), "Pss:");
         }
         todo.append(children.value(pid));
     }
+    return tree;
+}
+
+// The resident size alone, by pid.
+inline QHash<qint64, qint64> residentTree(qint64 root = QCoreApplication::applicationPid())
+{
+    QHash<qint64, qint64> rss;
+    const QHash<qint64, ProcessMemory> tree = memoryTree(root);
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
+        rss.insert(it.key(), it.value().rss);
     return rss;
 }
