@@ -2,6 +2,7 @@
 // wrong command line print and give back, display or not, and a normal start that prints nothing.
 #include "http_test_server.h"
 #include "program_process.h"
+#include "xvfb.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,32 +22,6 @@ QString wrong(const QString &what)
 {
     return u"zarnet-vesko: "_s + what + u" (список параметров: zarnet-vesko --help)\n"_s;
 }
-
-// An X server of its own for one test, on the display it chose itself.
-class Xvfb {
-public:
-    Xvfb()
-    {
-        m_server.start(u"Xvfb"_s,
-                       {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-nolisten"_s, u"tcp"_s});
-        // It writes the display's number once it accepts clients.
-        while (m_server.waitForReadyRead(20000) && !m_server.canReadLine()) {
-        }
-        const QByteArray number = m_server.readLine().trimmed();
-        if (!number.isEmpty())
-            m_display = u":"_s + QString::fromLatin1(number);
-    }
-    ~Xvfb()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(10000);
-    }
-    QString display() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QString m_display;
-};
 
 } // namespace
 
@@ -155,14 +130,10 @@ private slots:
         site.setReply("/news.txt", {QByteArray("okНовость проекта;http://127.0.0.1/")});
         QTemporaryDir home;
         QProcessEnvironment env = programEnvironment(home.path());
-        env.insert(u"DISPLAY"_s, x.display());
+        x.showOn(env);
         env.remove(u"QTWEBENGINE_CHROMIUM_FLAGS"_s); // the engine as a participant's desktop starts it
         if (!loggingRules.isEmpty())
             env.insert(u"QT_LOGGING_RULES"_s, loggingRules);
-        // Under the sanitizers: the X display's GL libraries are unloaded before the leak check and leave
-        // allocations that no suppression can name, and their report would be output here; the rest stays checked.
-        if (env.contains(u"ASAN_OPTIONS"_s))
-            env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(kProgram, {u"--site"_s, site.base()});

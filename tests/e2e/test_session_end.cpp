@@ -1,6 +1,7 @@
 // The real program on a real X display (Xvfb), driven as a participant drives it (xdotool), then ended by
 // SIGTERM, as a logout or a shutdown ends it.
 #include "files.h"
+#include "xvfb.h"
 
 #include <QDir>
 #include <QProcess>
@@ -59,23 +60,16 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("needs Xvfb and xdotool (make test installs them)");
-        QProcess xvfb;
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                            QStringLiteral("tcp")});
-        QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 15000);
-        const QString display = u':' + QString::fromLatin1(xvfb.readLine().trimmed());
+        const Xvfb xvfb;
+        const QString display = xvfb.display();
+        QVERIFY(!display.isEmpty());
 
         QTemporaryDir dir;
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
+        xvfb.showOn(env);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
-        // Under the sanitizers: the X display's GL libraries are unloaded before the leak check and leave
-        // allocations that no suppression can name; everything else stays checked.
-        if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-            env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         program.setProcessEnvironment(env);
         program.start(kProgram, {QStringLiteral("--folder"), dir.path(), QStringLiteral("--site"),
                                  QStringLiteral("http://127.0.0.1:9")});
@@ -106,8 +100,6 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(program.exitCode() == 0, program.readAllStandardError().right(3000).constData());
         QCOMPARE(readFile(dir.filePath(QStringLiteral("web.dat"))), QByteArray("\"123456789012\",1\r\n"));
-        xvfb.terminate();
-        xvfb.waitForFinished();
     }
 };
 
