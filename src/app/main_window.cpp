@@ -213,7 +213,8 @@ bool MainWindow::mayClose()
     if (!m_ledger.hasUnsavedChanges() || m_ledger.save(m_folder))
         return true;
     if (m_endingSession) {
-        qWarning("zarnet-vesko: the ledger could not be saved to web.dat");
+        qWarning("%s", qUtf8Printable(QStringLiteral("zarnet-vesko: список участников не удалось сохранить в файл "
+                                                     "web.dat")));
         return true;
     }
     return Dialogs::current().ask(this, QStringLiteral("Выход из программы"),
