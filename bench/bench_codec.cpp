@@ -1,5 +1,5 @@
 // The codec's hot routines beside what Qt does with the same bytes.
-#include "app/level_pages.h"
+#include "main_window/level_pages.h"
 #include "codec/codec.h"
 #include "ratio.h"
 

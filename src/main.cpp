@@ -1,10 +1,10 @@
 #include "app/command_line.h"
-#include "app/main_window.h"
+#include "main_window/main_window.h"
 #include "app/signal_watcher.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
-#include "shared/dialogs.h"
-#include "shared/program_folder.h"
+#include "widgets/dialogs.h"
+#include "platform/program_folder.h"
 #include "shared/settings.h"
 
 #include <QApplication>

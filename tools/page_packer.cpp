@@ -3,7 +3,7 @@
 // The output is what the authoring command writes for the page (Text_Code of it, then CR LF),
 // followed by the four bytes "VSK1": six bytes in all that the loader never reads.
 #include "codec/codec.h"
-#include "shared/ansi_code_page.h"
+#include "codec/ansi_code_page.h"
 
 #include <QFile>
 #include <QString>

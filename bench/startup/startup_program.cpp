@@ -3,7 +3,7 @@
 // With --idle it stays through the given seconds of the news wait instead and prints the CPU time the
 // process spent in them: "idle_cpu_ms=N". With --memory it prints the memory of its process tree when the
 // page has loaded and again once the news line has arrived and the tree has settled (at 2.5 s after start).
-#include "app/main_window.h"
+#include "main_window/main_window.h"
 #include "app/startup.h"
 #include "shared/settings.h"
 

@@ -1,7 +1,8 @@
 #include "app/startup.h"
 
-#include "app/version.h"
-#include "shared/look.h"
+#include "shared/version.h"
+#include "widgets/accessibility.h"
+#include "widgets/look.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -59,6 +60,7 @@ void prepareApplication(QApplication &app)
         else
             delete translator;
     }
+    Accessibility::install();
     QApplication::setFont(Look::defaultFont());
     QApplication::setWindowIcon(Look::programIcon());
 }

@@ -17,8 +17,8 @@ QString noDisplayMessage();
 // Before the QApplication: sandbox decision and the shared OpenGL contexts the web engine wants.
 void prepareProcess();
 
-// After the QApplication: Qt's standard buttons and the web view's menus in Russian, the program's fonts
-// and icon.
+// After the QApplication: Qt's standard buttons and the web view's menus in Russian, the program's fonts,
+// icon and accessible interfaces.
 void prepareApplication(QApplication &app);
 
 } // namespace Startup

@@ -1,6 +1,6 @@
 #include "codec/codec.h"
 
-#include "shared/ansi_code_page.h"
+#include "codec/ansi_code_page.h"
 
 #include <array>
 

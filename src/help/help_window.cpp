@@ -2,8 +2,8 @@
 
 #include "ui_help_window.h"
 
-#include "shared/look.h"
-#include "shared/open_link.h"
+#include "widgets/look.h"
+#include "platform/open_link.h"
 #include "shared/profile.h"
 
 HelpWindow::HelpWindow(const Profile &profile, QWidget *owner) : QDialog(owner), m_ui(std::make_unique<Ui::Help>())

@@ -1,9 +1,9 @@
 #include "network/ledger.h"
 
-#include "shared/ansi_code_page.h"
-#include "shared/atomic_write.h"
+#include "codec/ansi_code_page.h"
+#include "platform/atomic_write.h"
 #include "shared/levels.h"
-#include "shared/regular_file.h"
+#include "platform/regular_file.h"
 
 #include <QDir>
 #include <QHash>

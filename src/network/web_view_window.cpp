@@ -3,10 +3,10 @@
 #include "ui_web_view_window.h"
 
 #include "network/ledger.h"
-#include "shared/dialog_keys.h"
-#include "shared/dialogs.h"
-#include "shared/look.h"
-#include "shared/open_link.h"
+#include "widgets/dialog_keys.h"
+#include "widgets/dialogs.h"
+#include "widgets/look.h"
+#include "platform/open_link.h"
 
 #include <QKeyEvent>
 

@@ -4,10 +4,10 @@
 
 #include "network/ledger.h"
 #include "network/web_view_window.h"
-#include "shared/dialog_keys.h"
-#include "shared/dialogs.h"
+#include "widgets/dialog_keys.h"
+#include "widgets/dialogs.h"
 #include "shared/levels.h"
-#include "shared/look.h"
+#include "widgets/look.h"
 #include "shared/profile.h"
 
 #include <QKeyEvent>

@@ -3,9 +3,9 @@
 #include "ui_new_page_window.h"
 
 #include "pages/page_request.h"
-#include "shared/dialogs.h"
-#include "shared/look.h"
-#include "shared/open_link.h"
+#include "widgets/dialogs.h"
+#include "widgets/look.h"
+#include "platform/open_link.h"
 #include "shared/settings.h"
 
 NewPageWindow::NewPageWindow(const Settings &settings, QWidget *owner)

@@ -1,6 +1,6 @@
 #include "shared/settings.h"
 
-#include "shared/regular_file.h"
+#include "platform/regular_file.h"
 
 #include <QDir>
 #include <QRegularExpression>

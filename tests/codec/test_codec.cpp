@@ -1,5 +1,5 @@
 #include "codec/codec.h"
-#include "shared/ansi_code_page.h"
+#include "codec/ansi_code_page.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,5 +1,5 @@
 // The news parser on any body text.
-#include "app/news.h"
+#include "main_window/news.h"
 
 #include <cstdint>
 #include <cstdlib>

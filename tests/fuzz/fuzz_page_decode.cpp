@@ -1,7 +1,7 @@
 // The level page loader on any stored bytes.
-#include "app/level_pages.h"
+#include "main_window/level_pages.h"
 #include "codec/codec.h"
-#include "shared/ansi_code_page.h"
+#include "codec/ansi_code_page.h"
 
 #include <cstdint>
 #include <cstdlib>

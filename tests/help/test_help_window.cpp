@@ -1,9 +1,10 @@
+#include "widget_test_main.h"
 #include "controls.h"
 #include "help/help_window.h"
 #include "keys.h"
 #include "profiles.h"
 #include "recorders.h"
-#include "shared/clickable_label.h"
+#include "widgets/clickable_label.h"
 #include "shared/profile.h"
 
 #include <QApplication>
@@ -156,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHelpWindow)
+VESKO_WIDGET_TEST_MAIN(TestHelpWindow)
 #include "test_help_window.moc"

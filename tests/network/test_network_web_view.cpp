@@ -1,10 +1,11 @@
+#include "widget_test_main.h"
 #include "controls.h"
 #include "keys.h"
 #include "ledger_entries.h"
 #include "network/ledger.h"
 #include "network/web_view_window.h"
 #include "recorders.h"
-#include "shared/clickable_label.h"
+#include "widgets/clickable_label.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -232,5 +233,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWebView)
+VESKO_WIDGET_TEST_MAIN(TestWebView)
 #include "test_network_web_view.moc"

@@ -2,12 +2,13 @@
 #include "files.h"
 #include "keys.h"
 #include "network/ledger.h"
+#include "widgets/accessibility.h"
 #include "network/web_view_window.h"
 #include "network/web_window.h"
 #include "profiles.h"
 #include "recorders.h"
 #include "shared/profile.h"
-#include "shared/regular_file.h"
+#include "platform/regular_file.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -941,6 +942,7 @@ private slots:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    Accessibility::install();
     if (argc == 3 && qstrcmp(argv[1], "--close-on-full-disk") == 0)
         return closeOnFullDisk(QString::fromLocal8Bit(argv[2]));
     TestWebWindow test;

@@ -1,3 +1,4 @@
+#include "widget_test_main.h"
 #include "controls.h"
 #include "keys.h"
 #include "pages/new_page_window.h"
@@ -548,5 +549,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPagesWindow)
+VESKO_WIDGET_TEST_MAIN(TestPagesWindow)
 #include "test_pages_window.moc"

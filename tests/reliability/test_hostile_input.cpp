@@ -1,3 +1,4 @@
+#include "widget_test_main.h"
 #include "codec/codec.h"
 #include "controls.h"
 #include "files.h"
@@ -7,7 +8,7 @@
 #include "network/web_window.h"
 #include "pages/new_page_window.h"
 #include "recorders.h"
-#include "shared/clickable_label.h"
+#include "widgets/clickable_label.h"
 #include "shared/settings.h"
 
 #include <QApplication>
@@ -225,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHostileInput)
+VESKO_WIDGET_TEST_MAIN(TestHostileInput)
 #include "test_hostile_input.moc"

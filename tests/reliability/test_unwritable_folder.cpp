@@ -1,3 +1,4 @@
+#include "widget_test_main.h"
 #include "controls.h"
 #include "files.h"
 #include "immutable.h"
@@ -71,5 +72,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUnwritableFolder)
+VESKO_WIDGET_TEST_MAIN(TestUnwritableFolder)
 #include "test_unwritable_folder.moc"

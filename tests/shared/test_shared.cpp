@@ -1,15 +1,10 @@
 #include "files.h"
-#include "recorders.h"
-#include "shared/ansi_code_page.h"
 #include "shared/levels.h"
-#include "shared/open_link.h"
-#include "shared/program_folder.h"
 #include "shared/settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,74 +14,6 @@ class TestShared : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
-    void codePageRoundTripsEveryByte()
-    {
-        QByteArray all;
-        for (int b = 0; b < 256; ++b)
-            all.append(char(b));
-        const QString text = Ansi::decode(all);
-        QCOMPARE(text.size(), 256);
-        QCOMPARE(Ansi::encode(text), all);
-        QCOMPARE(QSet<QChar>(text.begin(), text.end()).size(), 256);
-    }
-
-    // The table against the system's own Windows-1251 (ICU); 0x98, which the code page leaves unassigned,
-    // is the one byte where the program keeps a character of its own.
-    void codePageIsWindows1251()
-    {
-        QStringDecoder icu("windows-1251");
-        QVERIFY(icu.isValid());
-        for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            const QString expected = b == 0x98 ? QString(QChar(0x98)) : icu(QByteArrayView(&byte, 1));
-            QCOMPARE(Ansi::decode(QByteArrayView(&byte, 1)), expected);
-        }
-    }
-
-    void codePageKnownCharacters_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("ascii") << QStringLiteral("ok;http://x") << QByteArray("ok;http://x");
-        QTest::newRow("cyrillic") << QStringLiteral("АЯаяЁё") << QByteArray("\xC0\xDF\xE0\xFF\xA8\xB8");
-        QTest::newRow("signs") << QStringLiteral("№—«»") << QByteArray("\xB9\x97\xAB\xBB");
-        QTest::newRow("lacking") << QStringLiteral("é中") << QByteArray("??");
-        QTest::newRow("surrogate pair") << QStringLiteral("😀") << QByteArray("??");
-    }
-    void codePageKnownCharacters()
-    {
-        QFETCH(QString, text);
-        QFETCH(QByteArray, bytes);
-        QCOMPARE(Ansi::encode(text), bytes);
-    }
-
-    void openLinkHandsOnOnlyWebAndMailLinks_data()
-    {
-        QTest::addColumn<QString>("link");
-        QTest::addColumn<QString>("handed"); // null: nothing handed on
-        QTest::newRow("http") << QStringLiteral("http://zarnet.example/a") << QStringLiteral("http://zarnet.example/a");
-        QTest::newRow("https upper") << QStringLiteral("HTTPS://x/") << QStringLiteral("HTTPS://x/");
-        QTest::newRow("mailto with blank") << QStringLiteral("mailto: a@b?Subject=Тема")
-                                           << QStringLiteral("mailto: a@b?Subject=Тема");
-        QTest::newRow("wmk") << QStringLiteral("wmk:msgto?to=1&subject=Тема") << QStringLiteral("wmk:msgto?to=1&subject=Тема");
-        QTest::newRow("lacking character") << QStringLiteral("http://x/é") << QStringLiteral("http://x/?");
-        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << QString();
-        QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << QString();
-        QTest::newRow("bare path") << QStringLiteral("/usr/bin/xterm") << QString();
-        QTest::newRow("executable") << QStringLiteral("calc.exe") << QString();
-        QTest::newRow("leading blank") << QStringLiteral(" http://x") << QString();
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("colon first") << QStringLiteral(":http") << QString();
-    }
-    void openLinkHandsOnOnlyWebAndMailLinks()
-    {
-        QFETCH(QString, link);
-        QFETCH(QString, handed);
-        RecordingShell shell;
-        Open_Link(link);
-        QCOMPARE(shell.opened, handed.isNull() ? QStringList() : QStringList{handed});
-    }
 
     void levels()
     {
@@ -241,22 +168,6 @@ private slots:
         QVERIFY(!s.profile.available);
         QCOMPARE(s.problems.size(), 1);
         QVERIFY(s.problems.first().startsWith(QStringLiteral("Не удалось прочитать файл vesko.ini")));
-    }
-
-    void programFolder()
-    {
-        QTemporaryDir dir;
-        const QString requested = dir.filePath(QStringLiteral("new/folder"));
-        QCOMPARE(ProgramFolder::resolve(requested, QStringLiteral("/proc")), requested);
-        QVERIFY(QDir(requested).exists());
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("web.dat")), {})); // a copy of its own
-        QCOMPARE(ProgramFolder::resolve(QString(), dir.path()), dir.path());
-        // the probe leaves nothing
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("web.dat")});
-        // A folder nobody can write, root included, gives the per-user data folder.
-        const QString fallback = ProgramFolder::resolve(QString(), QStringLiteral("/proc"));
-        QCOMPARE(fallback, QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
-        QVERIFY(QDir(fallback).exists());
     }
 };
 

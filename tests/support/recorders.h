@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared/dialogs.h"
-#include "shared/shell.h"
+#include "widgets/dialogs.h"
+#include "platform/shell.h"
 
 #include <QList>
 #include <QString>

@@ -1,0 +1,96 @@
+#include "main_window/level_pages.h"
+
+#include "codec/codec.h"
+#include "codec/ansi_code_page.h"
+#include "platform/atomic_write.h"
+#include "shared/levels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QResource>
+
+namespace LevelPages {
+
+namespace {
+
+constexpr qsizetype kTrailer = 6;
+
+// The pages are no secret: the web engine and the participant read them as any page.
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    return AtomicWrite::replace(path, bytes,
+                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther);
+}
+
+} // namespace
+
+QString Page_Decode(qint16 resourceNumber)
+{
+    // Looking a resource up by its path costs more than decoding a small page: keep what was found.
+    // Uncompressed resources are views into the executable itself; nothing is copied.
+    static QHash<qint16, QByteArray> found;
+    auto it = found.constFind(resourceNumber);
+    if (it == found.cend()) {
+        const QResource resource(QStringLiteral(":/CUSTOM/%1").arg(resourceNumber));
+        QByteArray bytes;
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+        else if (resource.isValid())
+            bytes = resource.uncompressedData();
+        it = found.insert(resourceNumber, bytes);
+    }
+    return pageFromStored(*it);
+}
+
+QString pageFromStored(QByteArrayView stored)
+{
+    if (stored.size() <= kTrailer)
+        return {};
+    return decodeStored(stored.first(stored.size() - kTrailer));
+}
+
+QString pageFilePath(const QString &folder, int level)
+{
+    return QDir(folder).filePath(QStringLiteral("Level%1.htm").arg(level));
+}
+
+QString writeIfMissing(const QString &folder, int level)
+{
+    const QString path = pageFilePath(folder, level);
+    if (!QFileInfo(path).isFile()) {
+        QByteArray bytes = Ansi::encode(Page_Decode(static_cast<qint16>(level + 101)));
+        bytes.append("\r\n");
+        writeWhole(path, bytes);
+    }
+    return path;
+}
+
+void killPageFiles(const QString &folder)
+{
+    QDir dir(folder);
+    // Name filters match without regard to case, as the system's wildcard "*.htm" does on Windows.
+    const QStringList names =
+        dir.entryList({QStringLiteral("*.htm")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        dir.remove(name);
+}
+
+void authorStoredPages(const QString &folder)
+{
+    const QDir dir(QDir(folder).filePath(QStringLiteral("1")));
+    for (int i = 0; i < Levels::Count; ++i) {
+        const QString input = dir.filePath(QStringLiteral("Level%1.htm").arg(i));
+        QFile in(input);
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray out = Ansi::encode(Text_Code(Ansi::decode(in.readAll())));
+        in.close();
+        out.append("\r\n");
+        writeWhole(input + QStringLiteral(".txt"), out);
+    }
+}
+
+} // namespace LevelPages

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "network/ledger.h"
+#include "shared/settings.h"
+
+#include <QWidget>
+
+#include <array>
+#include <chrono>
+#include <memory>
+
+class ClickableLabel;
+class NewsFetch;
+class QTimer;
+class QWebEngineView;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The window "main": the level tabs, the level page, the news line and the three buttons.
+// Closing it ends the program.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    // newsLimit: how long the news fetch waits for the site.
+    MainWindow(const Settings &settings, const QString &programFolder,
+               std::chrono::milliseconds newsLimit = std::chrono::seconds(60), QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up of the window before it is first shown: caption, old page files, profile, tabs.
+    void load();
+    // load(), then show the window centred on the screen.
+    void start();
+
+    // Raises and activates the window (and a window open over it): a later start on this folder asks for it.
+    void bringToFront();
+    // A logout, a shutdown or a signal: the open windows close the normal way (so "Моя сеть" saves), then
+    // this one, asking nothing, since nobody is there to answer.
+    void endSession();
+
+    void Level_Click(int index);
+    void UpDate();
+    void S_Kill_HTM();
+    void Show_Level_Page(qint16 level);
+
+    int Selected_Level() const { return m_selectedLevel; }
+    QWebEngineView *webBrowser() const { return m_webBrowser; }
+    NewsFetch *news() const { return m_news; }
+    // What a click on the news line opens: empty until the fetch has ended.
+    const QString &newsLink() const { return m_newsLink; }
+
+signals:
+    // Each time the browser is asked to show a page file.
+    void pageShown(const QString &path);
+    // The news fetch has ended and the news line shows its result.
+    void newsShown();
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Timer_Update_Timer();
+    // False when the participant chose to stay, the ledger being unsaved.
+    bool mayClose();
+    void addLevelKeys();
+    void openMyNetwork();
+    void openPageManagement();
+    void openHelp();
+    void authorPages();
+
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    std::array<ClickableLabel *, 5> m_tabs{};
+    QWebEngineView *m_webBrowser = nullptr;
+    QTimer *m_timerUpdate = nullptr;
+    NewsFetch *m_news = nullptr;
+    QString m_newsLink;
+
+    Settings m_settings;
+    QString m_folder;
+    Ledger m_ledger; // lives for the whole run
+    int m_selectedLevel = 0;
+    bool m_endingSession = false;
+};

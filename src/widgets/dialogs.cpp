@@ -1,0 +1,51 @@
+#include "widgets/dialogs.h"
+
+#include <QMessageBox>
+
+namespace {
+
+Dialogs *g_dialogs = nullptr;
+bool g_unattended = false;
+
+class NobodyThere : public Dialogs {
+public:
+    void error(QWidget *, const QString &) override {}
+    bool ask(QWidget *, const QString &, const QString &, Default) override { return false; }
+};
+
+} // namespace
+
+Dialogs &Dialogs::current()
+{
+    static MessageBoxDialogs boxes;
+    static NobodyThere nobody;
+    if (g_unattended)
+        return nobody;
+    return g_dialogs ? *g_dialogs : boxes;
+}
+
+void Dialogs::setCurrent(Dialogs *dialogs)
+{
+    g_dialogs = dialogs;
+}
+
+void Dialogs::setUnattended(bool unattended)
+{
+    g_unattended = unattended;
+}
+
+// Built as objects: the static helpers cannot be told to show the text as plain text.
+void MessageBoxDialogs::error(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка!!!"), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool MessageBoxDialogs::ask(QWidget *parent, const QString &title, const QString &text, Default byDefault)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(byDefault == Default::Yes ? QMessageBox::Yes : QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
