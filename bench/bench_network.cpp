@@ -2,6 +2,8 @@
 // what the same result costs without the ledger's own work. Every iteration runs the baseline and then the
 // figure, so that both see the same machine; the ratio is the median of the ratios of the iterations.
 #include "network/ledger.h"
+#include "network/ledger_text.h"
+#include "network/ledger_file.h"
 #include "network/web_window.h"
 #include "shared/profile.h"
 
@@ -40,9 +42,10 @@ struct Full {
             wmids.append(wmid);
             highest.push_back(1);
         }
-        rows = ledger.levelRows(1);
-        bytes = ledger.fileBytes();
-        ledger.save(dir.path());
+        for (const Ledger::Listed &entry : ledger.levelEntries(1))
+            rows.append(LedgerText::row(entry.wmid, entry.highest));
+        bytes = LedgerFile::bytes(ledger);
+        LedgerFile::save(ledger, dir.path());
     }
 };
 
@@ -72,11 +75,13 @@ void Figures(benchmark::State &state)
             QStringList rows;
             rows.reserve(f.wmids.size());
             for (qsizetype i = 0; i < f.wmids.size(); ++i)
-                rows.append(Ledger::rowText(f.wmids[i], f.highest[size_t(i)]));
+                rows.append(LedgerText::row(f.wmids[i], f.highest[size_t(i)]));
             benchmark::DoNotOptimize(rows);
         },
         [&] {
-            QStringList rows = f.ledger.levelRows(1);
+            QStringList rows;
+            for (const Ledger::Listed &entry : f.ledger.levelEntries(1))
+                rows.append(LedgerText::row(entry.wmid, entry.highest));
             int notice = Ledger::noticeLevel(f.ledger.earnings(), 1);
             benchmark::DoNotOptimize(rows);
             benchmark::DoNotOptimize(notice);
@@ -106,7 +111,7 @@ void UpDate(benchmark::State &state, bool afterChange)
 // Load, against reading the same bytes in one call.
 void Load(benchmark::State &state)
 {
-    const QString path = Ledger::filePath(full().dir.path());
+    const QString path = LedgerFile::path(full().dir.path());
     Ledger ledger;
     Ratio::runPair(
         state, "load of web.dat", 5.0,
@@ -117,7 +122,7 @@ void Load(benchmark::State &state)
             benchmark::DoNotOptimize(bytes);
         },
         [&] {
-            ledger.load(full().dir.path());
+            LedgerFile::load(ledger, full().dir.path());
             benchmark::DoNotOptimize(ledger.Net_Count());
         });
 }
@@ -125,7 +130,7 @@ void Load(benchmark::State &state)
 // Save, against writing the same bytes through QSaveFile.
 void Save(benchmark::State &state)
 {
-    const QString path = Ledger::filePath(full().dir.path());
+    const QString path = LedgerFile::path(full().dir.path());
     Ratio::runPair(
         state, "save of web.dat", 2.0,
         [&] {
@@ -134,7 +139,7 @@ void Save(benchmark::State &state)
             file.write(full().bytes);
             file.commit();
         },
-        [&] { full().ledger.save(full().dir.path()); });
+        [&] { LedgerFile::save(full().ledger, full().dir.path()); });
 }
 
 BENCHMARK(Figures)->UseManualTime()->Unit(benchmark::kMicrosecond);

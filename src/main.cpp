@@ -17,10 +17,6 @@ int main(int argc, char **argv)
     const CommandLine::Request request = CommandLine::parse(CommandLine::fromArgv(argc, argv));
     if (request.action != CommandLine::Request::Action::Run)
         return CommandLine::answer(request);
-    if (!request.site.isEmpty() && Settings::siteAddress(request.site).isNull()) {
-        std::fprintf(stderr, "%s\n", Settings::siteOptionRefused().toLocal8Bit().constData());
-        return 2;
-    }
 
     Startup::prepareProcess();
     if (!Startup::hasDisplay()) {

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "shared/settings.h"
 #include "shared/version.h"
 
 #include <QCommandLineParser>
@@ -56,6 +57,12 @@ Request refusal(const QStringList &arguments, const QStringList &withValue)
     return failure(u"командная строка не разобрана"_s);
 }
 
+QString siteRefused()
+{
+    return u"zarnet-vesko: неверный адрес в параметре --site: нужен адрес вида https://сайт (http или https, имя "
+           u"сайта, порт и путь по желанию; без имени пользователя, запроса и фрагмента)."_s;
+}
+
 } // namespace
 
 Request parse(const QStringList &arguments)
@@ -89,7 +96,13 @@ Request parse(const QStringList &arguments)
         if (parser.isSet(*option) && parser.value(*option).isEmpty())
             return failure(u"после --%1 нужно указать значение"_s.arg(option->names().first()));
     }
-    return {Request::Action::Run, {}, parser.value(folder), parser.value(site)};
+    QString siteAddress;
+    if (parser.isSet(site)) {
+        siteAddress = Settings::siteAddress(parser.value(site));
+        if (siteAddress.isNull())
+            return {Request::Action::Fail, siteRefused(), {}, {}};
+    }
+    return {Request::Action::Run, {}, parser.value(folder), siteAddress};
 }
 
 QStringList fromArgv(int argc, char **argv)

@@ -15,7 +15,7 @@ struct Request {
     Action action = Action::Run;
     QString text;
     QString folder; // empty when not given
-    QString site;   // as given; empty when not given
+    QString site;   // the site address, checked and without its closing "/"; empty when not given
 };
 
 // arguments.first() is the program's own name. Everything from --webEngineArgs on is the web engine's.

@@ -7,6 +7,7 @@
 #include "main_window/routing_page.h"
 #include "shared/version.h"
 #include "help/help_window.h"
+#include "network/ledger_file.h"
 #include "network/web_window.h"
 #include "pages/new_page_window.h"
 #include "widgets/accessibility.h"
@@ -210,7 +211,7 @@ void MainWindow::Timer_Update_Timer()
 bool MainWindow::mayClose()
 {
     // The last save of the ledger failed: one more try, then the participant decides.
-    if (!m_ledger.hasUnsavedChanges() || m_ledger.save(m_folder))
+    if (!m_ledger.hasUnsavedChanges() || LedgerFile::save(m_ledger, m_folder))
         return true;
     if (m_endingSession) {
         qWarning("%s", qUtf8Printable(QStringLiteral("zarnet-vesko: список участников не удалось сохранить в файл "
@@ -228,7 +229,7 @@ void MainWindow::endSession()
     if (m_endingSession)
         return;
     m_endingSession = true;
-    Dialogs::setUnattended(true);
+    m_unattended = std::make_unique<Dialogs::Unattended>();
     // Topmost first: a question is answered No, "Моя сеть" saves as it does on its button.
     while (QWidget *modal = QApplication::activeModalWidget()) {
         if (modal == this)

@@ -2,6 +2,7 @@
 
 #include "network/ledger.h"
 #include "shared/settings.h"
+#include "widgets/dialogs.h"
 
 #include <QWidget>
 
@@ -82,4 +83,5 @@ private:
     Ledger m_ledger; // lives for the whole run
     int m_selectedLevel = 0;
     bool m_endingSession = false;
+    std::unique_ptr<Dialogs::Unattended> m_unattended; // from the end of the session on
 };

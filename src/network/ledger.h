@@ -3,45 +3,38 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
-// The participant's ledger of his network; program-wide state that lives for the whole run.
-// Entries 0..Net_Count()-1 are in use, in the order of the file and of adding.
+#include <utility>
+
+// The participant's ledger of his network: the entries, WMID and level, in the order of the file and of
+// adding, and what is worked out of them. Program-wide state that lives for the whole run; web.dat is
+// ledger_file's, the texts shown of it ledger_text's.
 class Ledger {
 public:
     static constexpr int Capacity = 2001;
-    // A real ledger of 2001 entries is about 40 KB; a larger web.dat than this is not read into memory.
-    static constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 
-    // What the participant view shows of one list row.
-    struct RowFunds {
+    struct Entry {
         QString wmid;
-        QString levelChar; // the second character of the row's second word; empty when there is none
-        double funds = 0;
+        qint16 level = 0;
+    };
+    // One row of a level's list: an entry of that level and the highest level of its WMID.
+    struct Listed {
+        QString wmid;
+        qint16 highest = 0;
+    };
+    // The row the list hands to the participant view: the WMID it stands for and the text it shows.
+    struct Row {
+        QString wmid;
+        QString text;
     };
 
     qint16 Net_Count() const { return qint16(m_entries.size()); }
     const QString &Net_WMID(int i) const { return m_entries.at(i).wmid; }
     qint16 Net_Level(int i) const { return m_entries.at(i).level; }
+    const QList<Entry> &entries() const { return m_entries; }
 
-    // The row the list hands to the participant view.
-    const QString &Net_Row() const { return m_row; }
-    void setNet_Row(const QString &row) { m_row = row; }
-
-    // Replaces the ledger by folder/web.dat; a web.dat that does not exist is an empty ledger. What cannot
-    // be read as entries is kept as it stands and written back after them by save(). False, changing
-    // nothing, when web.dat exists but cannot be read: not a regular file, larger than MaxFileBytes, no
-    // permission, a read error. After a failed save the ledger in memory is newer than the file, so it is
-    // kept and the file is not read.
-    bool load(const QString &folder);
-    // Writes folder/web.dat in place of the old file (a new one readable by its owner only). False when it
-    // could not be written: the old file is then left whole.
-    bool save(const QString &folder);
-    // True after a failed save, until a save succeeds: the ledger in memory is newer than the file.
-    bool hasUnsavedChanges() const { return m_unsaved; }
-
-    // The bytes save() writes.
-    QByteArray fileBytes() const;
+    const Row &Net_Row() const { return m_row; }
+    void setNet_Row(Row row) { m_row = std::move(row); }
 
     bool isFull() const { return m_entries.size() >= Capacity; }
     // Appends one entry; false, changing nothing, when the ledger is full.
@@ -50,37 +43,32 @@ public:
     // Net_WMID() of an entry that goes.
     void remove(QString wmid);
 
-    // The list rows of one level in ledger order, each with the highest level of its WMID. Not const: the
-    // first listing after a load works out the highest levels, which add() then keeps up to date.
-    QStringList levelRows(int level);
-    // A list row: the WMID, then its highest level, "123 (3 уровень)".
-    static QString rowText(const QString &wmid, int highestLevel);
+    // The entries of one level in ledger order, each with the highest level of its WMID. Not const: the
+    // first listing after a change of the entries works out the highest levels, which add() keeps up to date.
+    QList<Listed> levelEntries(int level);
+    // The highest level of the WMID's entries, never below 0; 0 when it has none.
+    qint16 highestLevel(const QString &wmid) const;
     // The total earned, summed in ledger order.
     double earnings() const;
-
     // 2, 3 or 4 when the earnings cover the next level; 0 when there is nothing to announce.
     static int noticeLevel(double earnings, int currentLevel);
-    static QString noticeText(int noticeLevel);
-    static RowFunds rowFunds(const QString &row);
-    // An amount in WMZ as the participant's regional settings write it, followed by " WMZ".
-    static QString amountText(double amount);
-    // The numeric test of the add flow, under the participant's regional settings.
-    static bool isNumber(const QString &text);
 
-    static QString filePath(const QString &folder);
+    // What the file held beyond the entries it gave, kept to be written back after them.
+    const QByteArray &unreadTail() const { return m_unread; }
+    // True after a failed save, until a save succeeds: the ledger in memory is newer than the file.
+    bool hasUnsavedChanges() const { return m_unsaved; }
+    void setUnsavedChanges(bool unsaved) { m_unsaved = unsaved; }
+
+    // For the file's reader: the entries to fill in place (the strings held lend their room to the ones
+    // read) and the rest it could not take in.
+    QList<Entry> &entriesToRead();
+    void setUnreadTail(QByteArray tail) { m_unread = std::move(tail); }
 
 private:
-    struct Entry {
-        QString wmid;
-        qint16 level = 0;
-        qint16 highest = 0; // of all entries of this WMID, never below 0; valid while m_highestKnown
-    };
-
-    void read(QByteArrayView data);
-
     QList<Entry> m_entries;
+    QList<qint16> m_highest; // by entry, the highest level of its WMID; valid while m_highestKnown
     bool m_highestKnown = false;
-    QString m_row;
-    QByteArray m_unread; // the part of web.dat that load() could not take in
+    Row m_row;
+    QByteArray m_unread;
     bool m_unsaved = false;
 };

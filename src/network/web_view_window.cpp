@@ -3,6 +3,8 @@
 #include "ui_web_view_window.h"
 
 #include "network/ledger.h"
+#include "network/ledger_text.h"
+#include "shared/levels.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/dialogs.h"
 #include "widgets/look.h"
@@ -27,13 +29,14 @@ WebViewWindow::WebViewWindow(Ledger &ledger, QWidget *owner)
     connect(m_ui->Command2, &QPushButton::clicked, this, &WebViewWindow::deleteParticipant);
     connect(m_ui->Command1, &QPushButton::clicked, this, &QDialog::reject);
 
-    const Ledger::RowFunds row = Ledger::rowFunds(m_ledger.Net_Row());
-    m_wmid = row.wmid;
+    // The participant of the row, his highest level and what he paid up to it, from the ledger itself.
+    m_wmid = m_ledger.Net_Row().wmid;
+    const qint16 highest = m_ledger.highestLevel(m_wmid);
     setWindowTitle(QStringLiteral("Участник - WMID ") + m_wmid);
     m_ui->Text1->setText(m_wmid);
     m_ui->Text1->setCursorPosition(0);
-    m_ui->Label2->setText(row.levelChar);
-    m_ui->Label4->setText(Ledger::amountText(row.funds));
+    m_ui->Label2->setText(QString::number(highest));
+    m_ui->Label4->setText(LedgerText::amount(Levels::paidUpTo(highest)));
     // No default button: Enter presses the focused button or link and does nothing elsewhere.
     DialogKeys::withoutDefaultButton(this);
     m_ui->Command2->setFocus();

@@ -3,6 +3,8 @@
 #include "ui_web_window.h"
 
 #include "network/ledger.h"
+#include "network/ledger_file.h"
+#include "network/ledger_text.h"
 #include "network/web_view_window.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/dialogs.h"
@@ -48,7 +50,7 @@ WebWindow::WebWindow(Ledger &ledger, const Profile &profile, const QString &prog
     connect(m_ui->Combo1, &QComboBox::currentIndexChanged, this, &WebWindow::selectLevel);
     m_ui->Combo1->setCurrentIndex(0);
     selectLevel();
-    m_refused = !m_ledger.load(m_folder);
+    m_refused = !LedgerFile::load(m_ledger, m_folder);
     UpDate();
     m_ui->Combo1->setFocus();
 }
@@ -77,14 +79,19 @@ void WebWindow::selectLevel()
 
 void WebWindow::UpDate()
 {
+    m_listed = m_ledger.levelEntries(selectedLevel());
+    QStringList rows;
+    rows.reserve(m_listed.size());
+    for (const Ledger::Listed &entry : m_listed)
+        rows.append(LedgerText::row(entry.wmid, entry.highest));
     m_ui->List1->clear();
-    m_ui->List1->addItems(m_ledger.levelRows(selectedLevel()));
+    m_ui->List1->addItems(rows);
     const double earnings = m_ledger.earnings();
-    m_ui->Summa->setText(Ledger::amountText(earnings));
+    m_ui->Summa->setText(LedgerText::amount(earnings));
     m_ui->Label4->setText(QString::number(m_ui->List1->count()));
     // The notice goes again when a delete has taken the earnings below the threshold.
     const int notice = Ledger::noticeLevel(earnings, m_currentLevel);
-    m_ui->Label7->setText(notice ? Ledger::noticeText(notice) : QString());
+    m_ui->Label7->setText(notice ? LedgerText::notice(notice) : QString());
     setClientHeight(notice ? kNoticeHeight : kHeight);
 }
 
@@ -99,7 +106,7 @@ void WebWindow::addParticipant()
 {
     const QString t = m_ui->Text1->text();
     const int level = selectedLevel();
-    if (!Ledger::isNumber(t)) {
+    if (!LedgerText::isNumber(t)) {
         Dialogs::current().error(this, QStringLiteral("Введите WMID участника"));
         return;
     }
@@ -121,9 +128,9 @@ void WebWindow::openParticipant()
 {
     const QList<QListWidgetItem *> selected = m_ui->List1->selectedItems();
     m_rowPosition = static_cast<qint16>(selected.isEmpty() ? -1 : m_ui->List1->row(selected.first()));
-    if (m_rowPosition < 0)
+    if (m_rowPosition < 0 || m_rowPosition >= m_listed.size())
         return; // no participant to show
-    m_ledger.setNet_Row(selected.first()->text());
+    m_ledger.setNet_Row({m_listed[m_rowPosition].wmid, selected.first()->text()});
     {
         WebViewWindow view(m_ledger, this);
         view.exec();
@@ -168,7 +175,7 @@ void WebWindow::done(int result)
     // over a web.dat that could not be read.
     if (!m_saved && !m_refused) {
         m_saved = true;
-        if (!m_ledger.save(m_folder))
+        if (!LedgerFile::save(m_ledger, m_folder))
             Dialogs::current().error(this, QStringLiteral("Не удалось сохранить список участников в файл web.dat"));
     }
     QDialog::done(result);

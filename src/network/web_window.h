@@ -1,11 +1,12 @@
 #pragma once
 
+#include "network/ledger.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <memory>
 
-class Ledger;
 struct Profile;
 
 namespace Ui {
@@ -47,6 +48,7 @@ private:
     Ledger &m_ledger;
     const int m_currentLevel;
     const QString m_folder;
+    QList<Ledger::Listed> m_listed; // what the list shows, row by row
     qint16 m_rowPosition = -1;
     bool m_saved = false;   // this closing has saved already
     bool m_refused = false; // web.dat exists but could not be read: the window does not open

@@ -12,13 +12,6 @@ namespace RegularFile {
 
 namespace {
 
-qint64 systemRead(int fd, void *buffer, qint64 size)
-{
-    return ::read(fd, buffer, size_t(size));
-}
-
-ReadCall g_read = systemRead;
-
 Status failedOpen(int error)
 {
     switch (error) {
@@ -47,11 +40,6 @@ private:
 
 } // namespace
 
-void setReadCallForTesting(ReadCall call)
-{
-    g_read = call ? call : systemRead;
-}
-
 Contents read(const QString &path, qint64 maxBytes)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -79,7 +67,7 @@ Contents read(const QString &path, qint64 maxBytes)
                 return {Status::TooLarge, {}};
             bytes.resize(std::min(2 * size, maxBytes + 1));
         }
-        const qint64 got = g_read(file.fd(), bytes.data() + size, bytes.size() - size);
+        const qint64 got = ::read(file.fd(), bytes.data() + size, size_t(bytes.size() - size));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

@@ -22,9 +22,4 @@ struct Contents {
 
 Contents read(const QString &path, qint64 maxBytes);
 
-// For tests: the call that reads from the open file, as ::read(2) is called; nullptr restores ::read.
-// Root reads files of mode 000, so a test makes the read fail here instead.
-using ReadCall = qint64 (*)(int fd, void *buffer, qint64 size);
-void setReadCallForTesting(ReadCall call);
-
 } // namespace RegularFile

@@ -72,13 +72,6 @@ QString Settings::siteAddress(QStringView text)
     return base;
 }
 
-QString Settings::siteOptionRefused()
-{
-    return QStringLiteral("zarnet-vesko: неверный адрес в параметре --site: нужен адрес вида https://сайт "
-                          "(http или https, имя сайта, порт и путь по желанию; без имени пользователя, запроса и "
-                          "фрагмента).");
-}
-
 Settings Settings::load(const QString &programFolder, const QString &siteOverride)
 {
     Settings s;
@@ -111,6 +104,6 @@ Settings Settings::load(const QString &programFolder, const QString &siteOverrid
                                          "профиля участника."));
     }
     if (!siteOverride.isEmpty())
-        s.siteBase = siteAddress(siteOverride);
+        s.siteBase = siteOverride;
     return s;
 }

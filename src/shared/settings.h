@@ -22,13 +22,12 @@ struct Settings {
     static QString defaultRenamePrefix();
 
     // A missing file gives the defaults and no profile; one that is not a regular file, too large or
-    // unreadable gives the same and a problem. siteOverride must be a site address already (siteAddress).
+    // unreadable gives the same and a problem. siteOverride, the --site of the command line, has been
+    // checked there and is taken as it stands.
     static Settings load(const QString &programFolder, const QString &siteOverride = {});
 
     // A project site address: http or https, a host, an optional port and an optional path; no user name,
     // query or fragment, so that every request goes to that host. Returned without its closing "/"; a null
     // string when the text is no such address.
     static QString siteAddress(QStringView text);
-    // The one line that says why a --site value was refused.
-    static QString siteOptionRefused();
 };

@@ -5,7 +5,7 @@
 namespace {
 
 Dialogs *g_dialogs = nullptr;
-bool g_unattended = false;
+int g_unattended = 0;
 
 class NobodyThere : public Dialogs {
 public:
@@ -19,7 +19,7 @@ Dialogs &Dialogs::current()
 {
     static MessageBoxDialogs boxes;
     static NobodyThere nobody;
-    if (g_unattended)
+    if (g_unattended > 0)
         return nobody;
     return g_dialogs ? *g_dialogs : boxes;
 }
@@ -29,9 +29,14 @@ void Dialogs::setCurrent(Dialogs *dialogs)
     g_dialogs = dialogs;
 }
 
-void Dialogs::setUnattended(bool unattended)
+Dialogs::Unattended::Unattended()
 {
-    g_unattended = unattended;
+    ++g_unattended;
+}
+
+Dialogs::Unattended::~Unattended()
+{
+    --g_unattended;
 }
 
 // Built as objects: the static helpers cannot be told to show the text as plain text.

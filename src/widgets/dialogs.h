@@ -17,8 +17,16 @@ public:
 
     static Dialogs &current();
     static void setCurrent(Dialogs *dialogs); // nullptr restores the message boxes
-    // While the session ends nobody is there to answer: no box is shown and every question gets No.
-    static void setUnattended(bool unattended);
+
+    // While one lives (the end of a session), nobody is there to answer: no box is shown and every question
+    // gets No, whatever dialogs are current.
+    class Unattended {
+    public:
+        Unattended();
+        ~Unattended();
+        Unattended(const Unattended &) = delete;
+        Unattended &operator=(const Unattended &) = delete;
+    };
 };
 
 class MessageBoxDialogs : public Dialogs {

@@ -64,6 +64,12 @@ private slots:
              wrong(u"после --site нужно указать значение"_s)},
             {"--site with an empty value", {u"--site="_s}, 2, {}, wrong(u"после --site нужно указать значение"_s)},
             {"--version with a value", {u"--version=2"_s}, 2, {}, wrong(u"у параметра --version не бывает значения"_s)},
+            {"a refused --site",
+             {u"--site"_s, u"https://zarnet.example@other.host"_s},
+             2,
+             {},
+             u"zarnet-vesko: неверный адрес в параметре --site: нужен адрес вида https://сайт (http или https, имя "
+             u"сайта, порт и путь по желанию; без имени пользователя, запроса и фрагмента).\n"_s},
         };
         for (const Case &c : cases) {
             for (bool display : {false, true})

@@ -95,8 +95,10 @@ private slots:
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 2);
         // One line that names the option, and nothing else.
-        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()), Settings::siteOptionRefused() + u'\n');
-        QVERIFY(Settings::siteOptionRefused().contains(QStringLiteral("--site")));
+        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()),
+                 QStringLiteral("zarnet-vesko: неверный адрес в параметре --site: нужен адрес вида https://сайт "
+                                "(http или https, имя сайта, порт и путь по желанию; без имени пользователя, "
+                                "запроса и фрагмента).\n"));
         QVERIFY(p.readAllStandardOutput().isEmpty());
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }

@@ -1,6 +1,7 @@
 // The web.dat reader on any bytes: it reads by the rules, keeps what it could not take in, and what it
 // writes back loads as the same entries and the same bytes.
 #include "network/ledger.h"
+#include "network/ledger_file.h"
 #include "codec/ansi_code_page.h"
 
 #include <QDir>
@@ -177,36 +178,36 @@ void writeFile(const QString &path, const QByteArray &bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString &dir = folder();
-    const QString path = Ledger::filePath(dir);
+    const QString path = LedgerFile::path(dir);
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     writeFile(path, input);
 
     Ledger first;
-    if (!first.load(dir))
+    if (!LedgerFile::load(first, dir))
         std::abort();
     const Model model(input);
-    const QByteArray written = first.fileBytes();
+    const QByteArray written = LedgerFile::bytes(first);
     if (!model.sameAs(first) || written != model.saved())
         std::abort();
-    if (!first.save(dir) || first.hasUnsavedChanges() || readFile(path) != written)
+    if (!LedgerFile::save(first, dir) || first.hasUnsavedChanges() || readFile(path) != written)
         std::abort();
 
     Ledger second;
-    if (!second.load(dir))
+    if (!LedgerFile::load(second, dir))
         std::abort();
-    if (!sameEntries(second, first, first.Net_Count()) || second.fileBytes() != written)
+    if (!sameEntries(second, first, first.Net_Count()) || LedgerFile::bytes(second) != written)
         std::abort();
 
     // An entry added in front of what was not taken in survives the next save and load as well.
     if (!second.isFull()) {
-        if (!second.add(QStringLiteral("7"), 2) || !second.save(dir))
+        if (!second.add(QStringLiteral("7"), 2) || !LedgerFile::save(second, dir))
             std::abort();
         Ledger third;
-        if (!third.load(dir))
+        if (!LedgerFile::load(third, dir))
             std::abort();
         const int last = second.Net_Count() - 1;
         if (!sameEntries(third, second, last + 1) || third.Net_WMID(last) != u"7" || third.Net_Level(last) != 2 ||
-            third.fileBytes() != readFile(path))
+            LedgerFile::bytes(third) != readFile(path))
             std::abort();
     }
     return 0;

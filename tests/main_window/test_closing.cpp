@@ -4,6 +4,7 @@
 #include "controls.h"
 #include "files.h"
 #include "network/ledger.h"
+#include "network/ledger_file.h"
 #include "profiles.h"
 #include "recorders.h"
 #include "web_test_main.h"
@@ -66,8 +67,7 @@ struct Watched {
         w.load();
         w.show();
     }
-    ~Watched() { Dialogs::setUnattended(false); }
-    QByteArray ledgerFile() const { return readFile(Ledger::filePath(dir.path())); }
+    QByteArray ledgerFile() const { return readFile(LedgerFile::path(dir.path())); }
 };
 
 void addParticipant(QDialog &web, const QString &wmid)
@@ -95,7 +95,7 @@ private slots:
             web.reject();
         });
         QCOMPARE(dialogs.errors(), QStringList{kSaveFailed});
-        QCOMPARE(readFile(Ledger::filePath(dir.path())), QByteArray("<missing>"));
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), QByteArray("<missing>"));
 
         // Still no room: the question, No by default; No keeps the program.
         dialogs.calls.clear();
@@ -114,7 +114,7 @@ private slots:
         dialogs.calls.clear();
         QVERIFY(w.close());
         QVERIFY(dialogs.calls.isEmpty());
-        QCOMPARE(readFile(Ledger::filePath(dir.path())), QByteArray("\"123456789012\",1\r\n"));
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), QByteArray("\"123456789012\",1\r\n"));
     }
 
     void yesEndsWithoutTheLedger()

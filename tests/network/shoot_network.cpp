@@ -2,6 +2,8 @@
 #include "controls.h"
 #include "files.h"
 #include "network/ledger.h"
+#include "network/ledger_text.h"
+#include "network/ledger_file.h"
 #include "network/web_view_window.h"
 #include "network/web_window.h"
 #include "profiles.h"
@@ -18,7 +20,7 @@ int main(int argc, char **argv)
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
 
     QTemporaryDir dir;
-    if (!writeFile(Ledger::filePath(dir.path()),
+    if (!writeFile(LedgerFile::path(dir.path()),
                    "\"318204775102\",1\r\n\"204911380657\",1\r\n\"318204775102\",2\r\n\"120034567891\",1\r\n"
                    "\"417700912345\",1\r\n\"265512093344\",1\r\n\"318204775102\",3\r\n"))
         return 1;
@@ -32,7 +34,8 @@ int main(int argc, char **argv)
         part<QListWidget>(web, u"List1")->setCurrentRow(0);
         rc |= shootWindow(&web, out, QStringLiteral("web")) ? 0 : 1;
 
-        ledger.setNet_Row(ledger.levelRows(1).value(0));
+        const QString first = ledger.Net_WMID(0);
+        ledger.setNet_Row({first, LedgerText::row(first, ledger.highestLevel(first))});
         WebViewWindow view(ledger, &web);
         view.show();
         rc |= shootWindow(&view, out, QStringLiteral("web_view")) ? 0 : 1;

@@ -1,6 +1,8 @@
 #include "files.h"
 #include "ledger_entries.h"
 #include "network/ledger.h"
+#include "network/ledger_text.h"
+#include "network/ledger_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,11 +77,11 @@ private slots:
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         Ledger written = ledgerOf(ledger);
-        QVERIFY(written.save(dir.path()));
-        QCOMPARE(readFile(Ledger::filePath(dir.path())), bytes);
+        QVERIFY(LedgerFile::save(written, dir.path()));
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), bytes);
 
         Ledger read = ledgerOf({u"stale|1"_s});
-        read.load(dir.path());
+        LedgerFile::load(read, dir.path());
         QCOMPARE(entries(read), ledger);
     }
 
@@ -134,9 +136,9 @@ private slots:
         QFETCH(QStringList, loaded);
         QFETCH(QByteArray, writtenBack);
         QTemporaryDir dir;
-        QVERIFY(writeFile(Ledger::filePath(dir.path()), file));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), file));
         Ledger ledger = ledgerOf({u"stale|1"_s});
-        ledger.load(dir.path());
+        LedgerFile::load(ledger, dir.path());
         if (file.startsWith(lines(0, 1))) {
             // The long files: the first 2001 entries, in file order.
             QCOMPARE(ledger.Net_Count(), 2001);
@@ -145,32 +147,32 @@ private slots:
         } else {
             QCOMPARE(entries(ledger), loaded);
         }
-        QVERIFY(ledger.save(dir.path()));
-        QCOMPARE(readFile(Ledger::filePath(dir.path())), writtenBack);
+        QVERIFY(LedgerFile::save(ledger, dir.path()));
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), writtenBack);
     }
 
     void loadWithoutFileGivesEmptyLedger()
     {
         QTemporaryDir dir;
         Ledger ledger = ledgerOf({u"stale|1"_s});
-        ledger.load(dir.path());
+        LedgerFile::load(ledger, dir.path());
         QCOMPARE(ledger.Net_Count(), 0);
-        QVERIFY(ledger.save(dir.path()));
-        QCOMPARE(readFile(Ledger::filePath(dir.path())), QByteArray());
+        QVERIFY(LedgerFile::save(ledger, dir.path()));
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), QByteArray());
     }
 
     // The 2002nd entry waits in the file and comes back once there is room for it.
     void entryBeyondCapacityReturnsAfterRemove()
     {
         QTemporaryDir dir;
-        QVERIFY(writeFile(Ledger::filePath(dir.path()), lines(0, 2002)));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), lines(0, 2002)));
         Ledger ledger;
-        ledger.load(dir.path());
+        LedgerFile::load(ledger, dir.path());
         ledger.remove(u"100000000000"_s);
         QCOMPARE(ledger.Net_Count(), 2000);
-        QVERIFY(ledger.save(dir.path()));
-        QCOMPARE(readFile(Ledger::filePath(dir.path())), lines(1, 2001));
-        ledger.load(dir.path());
+        QVERIFY(LedgerFile::save(ledger, dir.path()));
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), lines(1, 2001));
+        LedgerFile::load(ledger, dir.path());
         QCOMPARE(ledger.Net_Count(), 2001);
         QCOMPARE(ledger.Net_WMID(2000), u"100000002001"_s);
     }
@@ -187,7 +189,7 @@ private slots:
         QCOMPARE(ledger.Net_Count(), 2001);
         QCOMPARE(ledger.Net_WMID(2000), u"last"_s);
         QCOMPARE(ledger.Net_Level(2000), 2);
-        QCOMPARE(ledger.levelRows(3), QStringList());
+        QCOMPARE(rowsOf(ledger, 3), QStringList());
     }
 
     void removeTakesEveryLevelOfExactlyThatWmid_data()
@@ -227,7 +229,7 @@ private slots:
         // 11 at levels 1, 3 and twice 1; 33 once more at 10 from a hand-made file; 44 and "44 " differ.
         Ledger ledger = ledgerOf({u"11|1"_s, u"22|1"_s, u"11|3"_s, u"11|1"_s, u"33|1"_s, u"33|10"_s, u"44|1"_s,
                                         u"44 |3"_s, u"55|2"_s, u"55|-4"_s, u"66|0"_s});
-        QCOMPARE(ledger.levelRows(level), rows);
+        QCOMPARE(rowsOf(ledger, level), rows);
     }
 
     // Rows listed once follow every later change: an add that raises a WMID's level or not, a remove, a load.
@@ -235,24 +237,24 @@ private slots:
     {
         QTemporaryDir dir;
         Ledger ledger = ledgerOf({u"11|1"_s, u"22|1"_s});
-        QCOMPARE(ledger.levelRows(1), (QStringList{u"11 (1 уровень)"_s, u"22 (1 уровень)"_s}));
+        QCOMPARE(rowsOf(ledger, 1), (QStringList{u"11 (1 уровень)"_s, u"22 (1 уровень)"_s}));
         QVERIFY(ledger.add(u"11"_s, 3));
-        QCOMPARE(ledger.levelRows(1), (QStringList{u"11 (3 уровень)"_s, u"22 (1 уровень)"_s}));
-        QCOMPARE(ledger.levelRows(3), QStringList{u"11 (3 уровень)"_s});
+        QCOMPARE(rowsOf(ledger, 1), (QStringList{u"11 (3 уровень)"_s, u"22 (1 уровень)"_s}));
+        QCOMPARE(rowsOf(ledger, 3), QStringList{u"11 (3 уровень)"_s});
         ledger.remove(u"11"_s);
-        QCOMPARE(ledger.levelRows(1), QStringList{u"22 (1 уровень)"_s});
-        QCOMPARE(ledger.levelRows(3), QStringList());
+        QCOMPARE(rowsOf(ledger, 1), QStringList{u"22 (1 уровень)"_s});
+        QCOMPARE(rowsOf(ledger, 3), QStringList());
         QVERIFY(ledger.add(u"22"_s, 1)); // raises nothing, and its own row shows the level all the same
-        QCOMPARE(ledger.levelRows(1), (QStringList{u"22 (1 уровень)"_s, u"22 (1 уровень)"_s}));
+        QCOMPARE(rowsOf(ledger, 1), (QStringList{u"22 (1 уровень)"_s, u"22 (1 уровень)"_s}));
         // An entry's own text handed back: the ledger must not lose it while it grows or shrinks.
         QVERIFY(ledger.add(ledger.Net_WMID(0), 2));
-        QCOMPARE(ledger.levelRows(1), (QStringList{u"22 (2 уровень)"_s, u"22 (2 уровень)"_s}));
-        QCOMPARE(ledger.levelRows(2), QStringList{u"22 (2 уровень)"_s});
+        QCOMPARE(rowsOf(ledger, 1), (QStringList{u"22 (2 уровень)"_s, u"22 (2 уровень)"_s}));
+        QCOMPARE(rowsOf(ledger, 2), QStringList{u"22 (2 уровень)"_s});
         ledger.remove(ledger.Net_WMID(0));
         QCOMPARE(ledger.Net_Count(), 0);
-        QVERIFY(writeFile(Ledger::filePath(dir.path()), "\"33\",1\r\n"));
-        ledger.load(dir.path());
-        QCOMPARE(ledger.levelRows(1), QStringList{u"33 (1 уровень)"_s});
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), "\"33\",1\r\n"));
+        LedgerFile::load(ledger, dir.path());
+        QCOMPARE(rowsOf(ledger, 1), QStringList{u"33 (1 уровень)"_s});
     }
 
     void earningsAndNotice_data()
@@ -285,43 +287,39 @@ private slots:
         QFETCH(QString, earnings);
         QFETCH(int, notice);
         const Ledger l = ledgerOf(ledger);
-        QCOMPARE(Ledger::amountText(l.earnings()), earnings);
+        QCOMPARE(LedgerText::amount(l.earnings()), earnings);
         QCOMPARE(Ledger::noticeLevel(l.earnings(), currentLevel), notice);
     }
 
     void noticeText()
     {
-        QCOMPARE(Ledger::noticeText(3), u"Внимание!!! У вас достаточно средств для перехода на 3 уровень!!!"_s);
+        QCOMPARE(LedgerText::notice(3), u"Внимание!!! У вас достаточно средств для перехода на 3 уровень!!!"_s);
     }
 
-    void rowFunds_data()
+    // The row texts of a level's list, and the highest level the participant view takes from the ledger.
+    void rowTextAndHighestLevel_data()
     {
-        QTest::addColumn<QString>("row");
+        QTest::addColumn<QStringList>("ledger");
         QTest::addColumn<QString>("wmid");
-        QTest::addColumn<QString>("levelChar");
-        QTest::addColumn<double>("funds");
-        QTest::newRow("level 1") << u"123 (1 уровень)"_s << u"123"_s << u"1"_s << 0.01;
-        QTest::newRow("level 2") << u"123 (2 уровень)"_s << u"123"_s << u"2"_s << 0.03;
-        QTest::newRow("level 3") << u"123 (3 уровень)"_s << u"123"_s << u"3"_s << 0.28;
-        QTest::newRow("level 4") << u"123 (4 уровень)"_s << u"123"_s << u"4"_s << 15.28;
-        QTest::newRow("level 10 gives its first digit") << u"9 (10 уровень)"_s << u"9"_s << u"1"_s << 0.01;
-        QTest::newRow("level -3 gives the sign") << u"9 (-3 уровень)"_s << u"9"_s << u"-"_s << 0.0;
-        QTest::newRow("level 0") << u"9 (0 уровень)"_s << u"9"_s << u"0"_s << 0.0;
-        QTest::newRow("two blanks give an empty level word") << u"9  (3 уровень)"_s << u"9"_s << QString() << 0.0;
-        QTest::newRow("level word of one character") << u"9 ( уровень)"_s << u"9"_s << QString() << 0.0;
-        QTest::newRow("one word") << u"123"_s << u"123"_s << QString() << 0.0;
-        QTest::newRow("empty") << QString() << QString() << QString() << 0.0;
+        QTest::addColumn<int>("highest");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("level 1") << QStringList{u"123|1"_s} << u"123"_s << 1 << u"123 (1 уровень)"_s;
+        QTest::newRow("levels 1 and 3") << QStringList{u"123|1"_s, u"9|4"_s, u"123|3"_s} << u"123"_s << 3
+                                        << u"123 (3 уровень)"_s;
+        QTest::newRow("hand-made level 10") << QStringList{u"9|1"_s, u"9|10"_s} << u"9"_s << 10 << u"9 (10 уровень)"_s;
+        QTest::newRow("a level below 0 counts as none") << QStringList{u"9|-3"_s} << u"9"_s << 0 << u"9 (0 уровень)"_s;
+        QTest::newRow("blank inside the WMID") << QStringList{u"12 34|2"_s, u"12|4"_s} << u"12 34"_s << 2
+                                               << u"12 34 (2 уровень)"_s;
+        QTest::newRow("no entry") << QStringList{u"1|1"_s} << u"2"_s << 0 << u"2 (0 уровень)"_s;
     }
-    void rowFunds()
+    void rowTextAndHighestLevel()
     {
-        QFETCH(QString, row);
+        QFETCH(QStringList, ledger);
         QFETCH(QString, wmid);
-        QFETCH(QString, levelChar);
-        QFETCH(double, funds);
-        const Ledger::RowFunds r = Ledger::rowFunds(row);
-        QCOMPARE(r.wmid, wmid);
-        QCOMPARE(r.levelChar, levelChar);
-        QCOMPARE(r.funds, funds);
+        QFETCH(int, highest);
+        QFETCH(QString, row);
+        QCOMPARE(int(ledgerOf(ledger).highestLevel(wmid)), highest);
+        QCOMPARE(LedgerText::row(wmid, highest), row);
     }
 
     void amountTextFollowsTheLocale_data()
@@ -351,7 +349,7 @@ private slots:
         QFETCH(double, amount);
         QFETCH(QString, text);
         QLocale::setDefault(locale);
-        QCOMPARE(Ledger::amountText(amount), text);
+        QCOMPARE(LedgerText::amount(amount), text);
     }
 
     void numericTest_data()
@@ -383,7 +381,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, number);
         QLocale::setDefault(locale);
-        QCOMPARE(Ledger::isNumber(text), number);
+        QCOMPARE(LedgerText::isNumber(text), number);
     }
 
     // After a failed save the ledger in memory is the newer one: the next load keeps it, until a save
@@ -391,24 +389,24 @@ private slots:
     void failedSaveKeepsTheLedgerInMemory()
     {
         QTemporaryDir dir;
-        const QString path = Ledger::filePath(dir.path());
+        const QString path = LedgerFile::path(dir.path());
         QVERIFY(QDir().mkdir(path)); // web.dat is a folder: it can be neither read nor replaced
         Ledger ledger = ledgerOf({u"1|1"_s, u"2|4"_s});
         QVERIFY(!ledger.hasUnsavedChanges());
-        QVERIFY(!ledger.save(dir.path()));
+        QVERIFY(!LedgerFile::save(ledger, dir.path()));
         QVERIFY(ledger.hasUnsavedChanges());
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{u"web.dat"_s});
 
-        QVERIFY(ledger.load(dir.path()));
+        QVERIFY(LedgerFile::load(ledger, dir.path()));
         QCOMPARE(entries(ledger), (QStringList{u"1|1"_s, u"2|4"_s}));
         QVERIFY(ledger.hasUnsavedChanges());
 
         QVERIFY(QDir().rmdir(path));
-        QVERIFY(ledger.save(dir.path()));
+        QVERIFY(LedgerFile::save(ledger, dir.path()));
         QVERIFY(!ledger.hasUnsavedChanges());
         QVERIFY(writeFile(path, "\"9\",2\r\n"));
-        ledger.load(dir.path());
+        LedgerFile::load(ledger, dir.path());
         QCOMPARE(entries(ledger), QStringList{u"9|2"_s});
     }
 
@@ -427,13 +425,13 @@ private slots:
         QFETCH(int, before);
         QFETCH(int, after);
         QTemporaryDir dir;
-        const QString path = Ledger::filePath(dir.path());
+        const QString path = LedgerFile::path(dir.path());
         if (before >= 0) {
             QVERIFY(writeFile(path, "\"1\",1\r\n"));
             QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(before)) == 0);
         }
         Ledger ledger = ledgerOf({u"2|2"_s});
-        QVERIFY(ledger.save(dir.path()));
+        QVERIFY(LedgerFile::save(ledger, dir.path()));
         struct stat st{};
         QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
         QCOMPARE(int(st.st_mode & 07777), after);
@@ -444,11 +442,11 @@ private slots:
     void fullDiskLeavesTheOldFile()
     {
         QTemporaryDir dir;
-        const QString path = Ledger::filePath(dir.path());
+        const QString path = LedgerFile::path(dir.path());
         const QByteArray old = lines(0, 3);
         QVERIFY(writeFile(path, old));
         Ledger ledger;
-        ledger.load(dir.path());
+        LedgerFile::load(ledger, dir.path());
         for (int i = 3; i < Ledger::Capacity; ++i)
             ledger.add(QString::number(100000000000LL + i), 1);
 
@@ -458,7 +456,7 @@ private slots:
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{4096, 4096};
             setrlimit(RLIMIT_FSIZE, &limit);
-            _exit(ledger.save(dir.path()) ? 1 : 0);
+            _exit(LedgerFile::save(ledger, dir.path()) ? 1 : 0);
         }
         int status = 0;
         QCOMPARE(waitpid(child, &status, 0), child);

@@ -3,6 +3,7 @@
 #include "keys.h"
 #include "ledger_entries.h"
 #include "network/ledger.h"
+#include "network/ledger_text.h"
 #include "network/web_view_window.h"
 #include "recorders.h"
 #include "widgets/clickable_label.h"
@@ -17,15 +18,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The ledger behind the view: 7 at levels 1 and 3, and 8 beside it.
-Ledger ledgerFor(const QString &row)
+// A ledger of "wmid|level" entries, with the row of wmid handed to the view as "Моя сеть" hands it.
+Ledger ledgerOf(const QStringList &wmidAndLevel, const QString &wmid)
 {
     Ledger ledger;
-    ledger.add(u"7"_s, 1);
-    ledger.add(u"8"_s, 1);
-    ledger.add(u"7"_s, 3);
-    ledger.setNet_Row(row);
+    for (const QString &e : wmidAndLevel) {
+        const qsizetype bar = e.lastIndexOf(u'|');
+        ledger.add(e.left(bar), qint16(e.mid(bar + 1).toInt()));
+    }
+    ledger.setNet_Row({wmid, LedgerText::row(wmid, ledger.highestLevel(wmid))});
     return ledger;
+}
+
+// The ledger behind most views: 7 at levels 1 and 3, and 8 beside it; the row of 7.
+Ledger ledgerFor(const QString &wmid)
+{
+    return ledgerOf({u"7|1"_s, u"8|1"_s, u"7|3"_s}, wmid);
 }
 
 } // namespace
@@ -33,28 +41,36 @@ Ledger ledgerFor(const QString &row)
 class TestWebView : public QObject {
     Q_OBJECT
 private slots:
+    // The WMID of the row, his highest level over the whole ledger and what he paid up to it.
     void showsTheParticipantOfTheRow_data()
     {
-        QTest::addColumn<QString>("row");
-        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("ledger");
         QTest::addColumn<QString>("wmid");
+        QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("funds");
-        QTest::newRow("level 2") << u"123456789012 (2 уровень)"_s << u"Участник - WMID 123456789012"_s
-                                 << u"123456789012"_s << u"2"_s << u"0.03 WMZ"_s;
-        QTest::newRow("level 4") << u"7 (4 уровень)"_s << u"Участник - WMID 7"_s << u"7"_s << u"4"_s << u"15.28 WMZ"_s;
-        QTest::newRow("markup stays text")
-            << u"<b>1</b> (1 уровень)"_s << u"Участник - WMID <b>1</b>"_s << u"<b>1</b>"_s << u"1"_s << u"0.01 WMZ"_s;
+        QTest::newRow("levels 1 and 2")
+            << QStringList{u"123456789012|1"_s, u"5|4"_s, u"123456789012|2"_s} << u"123456789012"_s
+            << u"Участник - WMID 123456789012"_s << u"2"_s << u"0.03 WMZ"_s;
+        QTest::newRow("level 4") << QStringList{u"7|4"_s} << u"7"_s << u"Участник - WMID 7"_s << u"4"_s
+                                 << u"15.28 WMZ"_s;
+        QTest::newRow("markup stays text") << QStringList{u"<b>1</b>|1"_s} << u"<b>1</b>"_s
+                                           << u"Участник - WMID <b>1</b>"_s << u"1"_s << u"0.01 WMZ"_s;
+        // A hand-made web.dat: the row's text would read as the participant "12" at level 4.
+        QTest::newRow("blank inside the WMID") << QStringList{u"12 34|1"_s, u"12|4"_s, u"12 34|2"_s} << u"12 34"_s
+                                               << u"Участник - WMID 12 34"_s << u"2"_s << u"0.03 WMZ"_s;
+        QTest::newRow("hand-made level 12") << QStringList{u"9|1"_s, u"9|12"_s} << u"9"_s << u"Участник - WMID 9"_s
+                                            << u"12"_s << u"0 WMZ"_s;
     }
     void showsTheParticipantOfTheRow()
     {
-        QFETCH(QString, row);
-        QFETCH(QString, caption);
+        QFETCH(QStringList, ledger);
         QFETCH(QString, wmid);
+        QFETCH(QString, caption);
         QFETCH(QString, level);
         QFETCH(QString, funds);
-        Ledger ledger = ledgerFor(row);
-        WebViewWindow view(ledger, nullptr);
+        Ledger l = ledgerOf(ledger, wmid);
+        WebViewWindow view(l, nullptr);
         view.show();
         QCOMPARE(view.objectName(), u"Web_view"_s);
         QCOMPARE(view.windowTitle(), caption);
@@ -69,7 +85,7 @@ private slots:
 
     void opensWithFocusOnDelete()
     {
-        Ledger ledger = ledgerFor(u"7 (3 уровень)"_s);
+        Ledger ledger = ledgerFor(u"7"_s);
         WebViewWindow view(ledger, nullptr);
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
@@ -112,7 +128,7 @@ private slots:
         QFETCH(QString, outcome);
         ScriptedDialogs dialogs;
         RecordingShell shell;
-        Ledger ledger = ledgerFor(u"7 (3 уровень)"_s);
+        Ledger ledger = ledgerFor(u"7"_s);
         WebViewWindow view(ledger, nullptr);
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
@@ -133,7 +149,7 @@ private slots:
 
     void tabOrder()
     {
-        Ledger ledger = ledgerFor(u"7 (3 уровень)"_s);
+        Ledger ledger = ledgerFor(u"7"_s);
         WebViewWindow view(ledger, nullptr);
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
@@ -143,7 +159,7 @@ private slots:
 
     void accessibleNames()
     {
-        Ledger ledger = ledgerFor(u"123456789 (1 уровень)"_s);
+        Ledger ledger = ledgerOf({u"123456789|1"_s}, u"123456789"_s);
         WebViewWindow view(ledger, nullptr);
         view.show();
         QCOMPARE(accessibleName(&view), u"Участник - WMID 123456789"_s);
@@ -172,7 +188,7 @@ private slots:
         QFETCH(QStringList, left);
         ScriptedDialogs dialogs;
         dialogs.setNextAnswers({answer});
-        Ledger ledger = ledgerFor(u"7 (3 уровень)"_s);
+        Ledger ledger = ledgerFor(u"7"_s);
         WebViewWindow view(ledger, nullptr);
         view.show();
         if (escape)
@@ -198,7 +214,7 @@ private slots:
     {
         QFETCH(bool, closeBox);
         ScriptedDialogs dialogs;
-        Ledger ledger = ledgerFor(u"7 (3 уровень)"_s);
+        Ledger ledger = ledgerFor(u"7"_s);
         WebViewWindow view(ledger, nullptr);
         view.show();
         if (closeBox)
@@ -215,7 +231,7 @@ private slots:
     {
         ScriptedDialogs dialogs;
         RecordingShell shell;
-        Ledger ledger = ledgerFor(u"123456789 (1 уровень)"_s);
+        Ledger ledger = ledgerOf({u"123456789|1"_s}, u"123456789"_s);
         WebViewWindow view(ledger, nullptr);
         view.show();
         auto *link = part<ClickableLabel>(view, u"Label5");

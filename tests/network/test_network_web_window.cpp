@@ -1,7 +1,9 @@
 #include "controls.h"
 #include "files.h"
 #include "keys.h"
+#include "ledger_entries.h"
 #include "network/ledger.h"
+#include "network/ledger_file.h"
 #include "widgets/accessibility.h"
 #include "network/web_view_window.h"
 #include "network/web_window.h"
@@ -163,14 +165,14 @@ enum class AtWebDat { Missing, Empty, Fifo, LinkToDevZero, Folder, ReadError, Ov
 
 bool put(AtWebDat what, const QDir &dir)
 {
-    const QString path = Ledger::filePath(dir.path());
+    const QString path = LedgerFile::path(dir.path());
     switch (what) {
     case AtWebDat::Missing: return true;
     case AtWebDat::Empty: return writeFile(path, {});
     case AtWebDat::Fifo: return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
     case AtWebDat::LinkToDevZero: return QFile::link(u"/dev/zero"_s, path);
     case AtWebDat::Folder: return dir.mkdir(u"web.dat"_s);
-    case AtWebDat::ReadError: return writeFile(path, kThree);
+    case AtWebDat::ReadError: return QFile::link(u"/proc/self/mem"_s, path); // a read that fails with EIO
     case AtWebDat::Over64MB: return writeFile(path, kThree) && QFile::resize(path, 65 << 20); // zeros after
     case AtWebDat::LinkToFile:
         return writeFile(dir.filePath(u"ledger.dat"_s), kThree) && QFile::link(u"ledger.dat"_s, path);
@@ -202,12 +204,6 @@ QByteArray onDisk(const QString &path)
                                : QByteArray::number(qint64(st.st_size)) + " bytes, " + sha256.toHex();
     }
     return readFile(path);
-}
-
-qint64 failingRead(int, void *, qint64)
-{
-    errno = EIO;
-    return -1;
 }
 
 // Records the owner of every error box as well.
@@ -263,7 +259,7 @@ private slots:
 
         closeBy(w, u"button"_s);
         QVERIFY(!w.isVisible());
-        QCOMPARE(readFile(Ledger::filePath(dir.path())), QByteArray());
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), QByteArray());
         QVERIFY(dialogs.calls.isEmpty());
     }
 
@@ -285,7 +281,7 @@ private slots:
         QTest::newRow("link to /dev/zero") << AtWebDat::LinkToDevZero << false << QStringList()
                                            << QByteArray("link to zero: <device>");
         QTest::newRow("folder") << AtWebDat::Folder << false << QStringList() << QByteArray("<folder>");
-        QTest::newRow("read error") << AtWebDat::ReadError << false << QStringList() << kThree;
+        QTest::newRow("read error") << AtWebDat::ReadError << false << QStringList() << QByteArray();
         QTest::newRow("65 MB") << AtWebDat::Over64MB << false << QStringList() << QByteArray();
     }
     void opensOnlyOverAReadableLedger()
@@ -295,7 +291,7 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QByteArray, after);
         QTemporaryDir dir;
-        const QString path = Ledger::filePath(dir.path());
+        const QString path = LedgerFile::path(dir.path());
         QVERIFY(put(what, QDir(dir.path())));
         const QByteArray before = onDisk(path);
         if (after.isEmpty())
@@ -308,11 +304,7 @@ private slots:
         QVERIFY(ledger.add(u"777"_s, 2)); // what an earlier opening left in memory
         QWidget mainWindow;
         mainWindow.show();
-        if (what == AtWebDat::ReadError)
-            RegularFile::setReadCallForTesting(failingRead);
-        const auto restore = qScopeGuard([] { RegularFile::setReadCallForTesting(nullptr); });
         WebWindow w(ledger, profileAt(0), dir.path(), &mainWindow);
-        RegularFile::setReadCallForTesting(nullptr);
         bool shown = false;
         QStringList listed;
         QTimer::singleShot(0, &w, [&] {
@@ -342,7 +334,7 @@ private slots:
             QCOMPARE(dialogs.asked(), QStringList{u"Ошибка!!!|"_s + kNotRead});
             QCOMPARE(dialogs.owners, QList<QWidget *>{&mainWindow});
             QCOMPARE(ledger.Net_Count(), 1);
-            QCOMPARE(ledger.levelRows(2), QStringList{u"777 (2 уровень)"_s});
+            QCOMPARE(rowsOf(ledger, 2), QStringList{u"777 (2 уровень)"_s});
             QVERIFY(!ledger.hasUnsavedChanges());
         }
     }
@@ -361,7 +353,7 @@ private slots:
         QFETCH(int, level);
         QFETCH(QStringList, rows);
         QTemporaryDir dir;
-        QVERIFY(writeFile(Ledger::filePath(dir.path()), kThree + "\"33\",3\r\n\"33\",1\r\n\"33\",3\r\n\"0\",9\r\n"));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), kThree + "\"33\",3\r\n\"33\",1\r\n\"33\",3\r\n\"0\",9\r\n"));
         Ledger ledger;
         WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
         w.show();
@@ -452,7 +444,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, outcome);
         QTemporaryDir dir;
-        QVERIFY(writeFile(Ledger::filePath(dir.path()), kThree));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), kThree));
         ScriptedDialogs dialogs;
         Ledger ledger;
         ViewWatcher views;
@@ -471,7 +463,7 @@ private slots:
         if (!w.isVisible())
             seen << u"closed"_s;
         QCOMPARE(seen.isEmpty() ? u"nothing"_s : seen.join(u", "_s), outcome);
-        QCOMPARE(readFile(Ledger::filePath(dir.path())), kThree); // nothing added; a closing saved it as it was
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), kThree); // nothing added; a closing saved it as it was
         QCOMPARE(::rows(w), QStringList{u"11 (3 уровень)"_s});
     }
 
@@ -501,7 +493,7 @@ private slots:
         QFETCH(int, selectedAfter);
         QTemporaryDir dir;
         QVERIFY(
-            writeFile(Ledger::filePath(dir.path()), "\"8\",1\r\n\"123456789\",1\r\n\"123456789\",2\r\n\"9\",1\r\n"));
+            writeFile(LedgerFile::path(dir.path()), "\"8\",1\r\n\"123456789\",1\r\n\"123456789\",2\r\n\"9\",1\r\n"));
         ScriptedDialogs dialogs;
         dialogs.setNextAnswers({true});
         Ledger ledger;
@@ -627,7 +619,7 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QString, boxAfter);
         QTemporaryDir dir;
-        QVERIFY(writeFile(Ledger::filePath(dir.path()), kThree));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), kThree));
         ScriptedDialogs dialogs;
         dialogs.setNextAnswers(answers);
         Ledger ledger;
@@ -673,7 +665,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
         QTemporaryDir dir;
-        const QString path = Ledger::filePath(dir.path());
+        const QString path = LedgerFile::path(dir.path());
         QVERIFY(writeFile(path, kThree));
         ScriptedDialogs dialogs;
         Ledger ledger;
@@ -698,7 +690,7 @@ private slots:
         QByteArray full;
         for (int i = 0; i < Ledger::Capacity; ++i)
             full += '"' + QByteArray::number(i) + "\",4\r\n";
-        QVERIFY(writeFile(Ledger::filePath(dir.path()), full));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), full));
         ScriptedDialogs dialogs;
         dialogs.setNextAnswers({true});
         Ledger ledger;
@@ -711,7 +703,7 @@ private slots:
         QCOMPARE(text(w, u"Label4"), u"2001"_s);
         QCOMPARE(part<QLineEdit>(w, u"Text1")->text(), u"777"_s);
         closeBy(w, u"button"_s);
-        QCOMPARE(readFile(Ledger::filePath(dir.path())), full);
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), full);
     }
 
     // Four entries of level 1 are exactly 0.04: no notice yet; the fifth brings it and the window grows
@@ -719,7 +711,7 @@ private slots:
     void noticeAppearsAndTheWindowGrows()
     {
         QTemporaryDir dir;
-        QVERIFY(writeFile(Ledger::filePath(dir.path()), "\"1\",1\r\n\"2\",1\r\n\"3\",1\r\n\"4\",1\r\n"));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), "\"1\",1\r\n\"2\",1\r\n\"3\",1\r\n\"4\",1\r\n"));
         ScriptedDialogs dialogs;
         dialogs.setNextAnswers({true});
         Ledger ledger;
@@ -741,7 +733,7 @@ private slots:
             QCOMPARE(text(w, u"Label7"), u"Внимание!!! У вас достаточно средств для перехода на 2 уровень!!!"_s);
             closeBy(w, u"button"_s);
         }
-        QVERIFY(writeFile(Ledger::filePath(dir.path()), "\"1\",1\r\n"));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), "\"1\",1\r\n"));
         WebWindow w(ledger, profileAt(1), dir.path(), nullptr);
         w.show();
         QCOMPARE(w.size(), QSize(313, 305));
@@ -751,7 +743,7 @@ private slots:
     void doubleClickShowsTheParticipant()
     {
         QTemporaryDir dir;
-        QVERIFY(writeFile(Ledger::filePath(dir.path()), "\"8\",1\r\n\"123456789\",1\r\n\"123456789\",2\r\n"));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), "\"8\",1\r\n\"123456789\",1\r\n\"123456789\",2\r\n"));
         ScriptedDialogs dialogs;
         Ledger ledger;
         WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
@@ -765,7 +757,8 @@ private slots:
             owner = view.parentWidget();
             QTest::mouseClick(part<QPushButton>(view, u"Command1"), Qt::LeftButton);
         }));
-        QCOMPARE(ledger.Net_Row(), u"123456789 (2 уровень)"_s);
+        QCOMPARE(ledger.Net_Row().wmid, u"123456789"_s);
+        QCOMPARE(ledger.Net_Row().text, u"123456789 (2 уровень)"_s);
         QCOMPARE(caption, u"Участник - WMID 123456789"_s);
         QCOMPARE(level, u"2"_s);
         QCOMPARE(funds, u"0.03 WMZ"_s);
@@ -778,15 +771,15 @@ private slots:
     void doubleClickWithoutARowDoesNothing()
     {
         QTemporaryDir dir;
-        QVERIFY(writeFile(Ledger::filePath(dir.path()), "\"1\",2\r\n"));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), "\"1\",2\r\n"));
         Ledger ledger;
-        ledger.setNet_Row(u"before"_s);
+        ledger.setNet_Row({u"b"_s, u"before"_s});
         WebWindow w(ledger, profileAt(0), dir.path(), nullptr);
         w.show();
         QVERIFY(!doubleClickRow(w, 0)); // level 1 lists nothing
         chooseLevel(w, 2);
         QVERIFY(!doubleClickRow(w, 1)); // below the one row
-        QCOMPARE(ledger.Net_Row(), u"before"_s);
+        QCOMPARE(ledger.Net_Row().text, u"before"_s);
         QCOMPARE(rows(w), QStringList{u"1 (2 уровень)"_s});
     }
 
@@ -795,7 +788,7 @@ private slots:
     void confirmedDeleteRefreshes()
     {
         QTemporaryDir dir;
-        QVERIFY(writeFile(Ledger::filePath(dir.path()), "\"X\",1\r\n\"A\",1\r\n\"B\",1\r\n\"C\",1\r\n\"A\",2\r\n"));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), "\"X\",1\r\n\"A\",1\r\n\"B\",1\r\n\"C\",1\r\n\"A\",2\r\n"));
         ScriptedDialogs dialogs;
         dialogs.setNextAnswers({true});
         Ledger ledger;
@@ -831,13 +824,13 @@ private slots:
         QCOMPARE(selectedRow(w), -1);
 
         closeBy(w, u"button"_s);
-        QCOMPARE(readFile(Ledger::filePath(dir.path())), QByteArray("\"X\",1\r\n\"B\",1\r\n"));
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), QByteArray("\"X\",1\r\n\"B\",1\r\n"));
     }
 
     void refusedDeleteChangesNothing()
     {
         QTemporaryDir dir;
-        QVERIFY(writeFile(Ledger::filePath(dir.path()), kThree));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), kThree));
         ScriptedDialogs dialogs;
         dialogs.setNextAnswers({false});
         Ledger ledger;
@@ -867,7 +860,7 @@ private slots:
     {
         QFETCH(QString, how);
         QTemporaryDir dir;
-        QVERIFY(writeFile(Ledger::filePath(dir.path()), kThree + "\"damaged\r\n"));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), kThree + "\"damaged\r\n"));
         ScriptedDialogs dialogs;
         dialogs.setNextAnswers({true});
         Ledger ledger;
@@ -877,7 +870,7 @@ private slots:
         typeAndAdd(w, u"44"_s);
         closeBy(w, how);
         QVERIFY(!w.isVisible());
-        QCOMPARE(readFile(Ledger::filePath(dir.path())), kThree + "\"44\",3\r\n\"damaged\r\n");
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), kThree + "\"44\",3\r\n\"damaged\r\n");
         QCOMPARE(dialogs.calls.size(), 1);
     }
 
@@ -888,7 +881,7 @@ private slots:
     {
         QFETCH(QString, how);
         QTemporaryDir dir;
-        const QString path = Ledger::filePath(dir.path());
+        const QString path = LedgerFile::path(dir.path());
         ScriptedDialogs dialogs;
         dialogs.setNextAnswers({true});
         Ledger ledger;
@@ -916,7 +909,7 @@ private slots:
     void fullDiskLeavesTheOldFile()
     {
         QTemporaryDir dir;
-        const QString path = Ledger::filePath(dir.path());
+        const QString path = LedgerFile::path(dir.path());
         const QByteArray old = "\"100000000001\",1\r\n\"100000000002\",2\r\n";
         QVERIFY(writeFile(path, old));
         QProcess child;

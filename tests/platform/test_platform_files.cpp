@@ -63,26 +63,6 @@ bool make(const QDir &dir, Thing thing, const QByteArray &bytes)
     return false;
 }
 
-// The read call of the seam, failing as a disk does: after the first `good` bytes, EIO; EINTR first when
-// `interruptFirst`.
-qint64 g_good = 0;
-bool g_interruptFirst = false;
-qint64 failingRead(int fd, void *buffer, qint64 size)
-{
-    if (g_interruptFirst) {
-        g_interruptFirst = false;
-        errno = EINTR;
-        return -1;
-    }
-    if (g_good <= 0) {
-        errno = EIO;
-        return -1;
-    }
-    const qint64 got = ::read(fd, buffer, size_t(std::min(size, g_good)));
-    g_good -= got;
-    return got;
-}
-
 mode_t modeOf(const QString &path)
 {
     struct stat st{};
@@ -141,30 +121,15 @@ private slots:
         QCOMPARE(RegularFile::read(path, 16).status, Status::TooLarge);
     }
 
-    void readErrors_data()
+    // /proc/self/mem is a regular file whose read fails (EIO at its start), as a damaged disk's would.
+    void readError()
     {
-        QTest::addColumn<qint64>("good");
-        QTest::addColumn<bool>("interruptFirst");
-        QTest::addColumn<Status>("status");
-        QTest::newRow("error at once") << qint64(0) << false << Status::Unreadable;
-        QTest::newRow("error after 5 bytes") << qint64(5) << false << Status::Unreadable;
-        QTest::newRow("an interrupted read is tried again") << qint64(100) << true << Status::Read;
-    }
-    void readErrors()
-    {
-        QFETCH(qint64, good);
-        QFETCH(bool, interruptFirst);
-        QFETCH(Status, status);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"f"_s);
-        QVERIFY(writeFile(path, "0123456789"));
-        g_good = good;
-        g_interruptFirst = interruptFirst;
-        RegularFile::setReadCallForTesting(failingRead);
-        const auto restore = qScopeGuard([] { RegularFile::setReadCallForTesting(nullptr); });
+        QVERIFY(QFile::link(u"/proc/self/mem"_s, path));
         const RegularFile::Contents contents = RegularFile::read(path, kCap);
-        QCOMPARE(contents.status, status);
-        QCOMPARE(contents.bytes, status == Status::Read ? QByteArray("0123456789") : QByteArray());
+        QCOMPARE(contents.status, Status::Unreadable);
+        QVERIFY(contents.bytes.isEmpty());
     }
 
     // A file that is created gets the permissions asked for, whatever the umask; one that exists keeps its

@@ -5,6 +5,7 @@
 #include "help/help_window.h"
 #include "keys.h"
 #include "network/ledger.h"
+#include "network/ledger_file.h"
 #include "network/web_window.h"
 #include "pages/new_page_window.h"
 #include "recorders.h"
@@ -127,7 +128,7 @@ private slots:
         QFETCH(int, entries);
         QFETCH(bool, binaryRest);
         QTemporaryDir dir;
-        const QString path = Ledger::filePath(dir.path());
+        const QString path = LedgerFile::path(dir.path());
         const FileDigest before = writeLargeFile(path, entries, binaryRest, 100 << 20);
         QVERIFY(before.size >= 100 << 20);
 

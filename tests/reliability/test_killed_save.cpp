@@ -1,5 +1,6 @@
 #include "files.h"
 #include "network/ledger.h"
+#include "network/ledger_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,13 +48,13 @@ const QByteArray kNew = kOldEntries + lines(kFirstAdded, kAdded) + kRest;
 [[noreturn]] void loadAddSave(const QString &folder, int pipe)
 {
     Ledger ledger;
-    ledger.load(folder);
+    LedgerFile::load(ledger, folder);
     for (qint64 i = kFirstAdded; i < kFirstAdded + kAdded; ++i)
         ledger.add(QString::number(i), qint16(i % 4 + 1));
     const char ready = 'r';
     if (write(pipe, &ready, 1) != 1)
         _exit(3);
-    const char done = ledger.save(folder) ? 'd' : 'f';
+    const char done = LedgerFile::save(ledger, folder) ? 'd' : 'f';
     if (write(pipe, &done, 1) != 1)
         _exit(3);
     _exit(0);
@@ -123,7 +124,7 @@ private slots:
     void killDuringTheSave()
     {
         QTemporaryDir dir;
-        const QString path = Ledger::filePath(dir.path());
+        const QString path = LedgerFile::path(dir.path());
 
         // The kills are spread over the fastest save seen: a save slowed down by load only makes a kill land
         // earlier in it, never after it. steady_clock is CLOCK_MONOTONIC on Linux, as the sleep is.
@@ -169,9 +170,9 @@ private slots:
             tempFilesLeft += int(leftovers(dir.path()).size());
 
             Ledger loaded;
-            loaded.load(dir.path());
+            LedgerFile::load(loaded, dir.path());
             QCOMPARE(loaded.Net_Count(), after == kOld ? 1000 : 1000 + kAdded);
-            QCOMPARE(loaded.fileBytes(), after);
+            QCOMPARE(LedgerFile::bytes(loaded), after);
         }
         qInfo("%d kills in %d saves (the fastest took %lld us) in %lld ms: %d left the old file, %d the new one; "
               "%d temporary files left behind",

@@ -3,6 +3,7 @@
 #include "files.h"
 #include "immutable.h"
 #include "network/ledger.h"
+#include "network/ledger_file.h"
 #include "network/web_window.h"
 #include "recorders.h"
 #include "shared/profile.h"
@@ -39,7 +40,7 @@ private slots:
     {
         QFETCH(bool, wholeFolder);
         QTemporaryDir dir;
-        const QString path = Ledger::filePath(dir.path());
+        const QString path = LedgerFile::path(dir.path());
         QVERIFY(writeFile(path, kOld));
         ScriptedDialogs dialogs;
         dialogs.setNextAnswers({true});

@@ -68,7 +68,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(writeIni(dir.path(), "[site]\nbase=https://from.ini\n"));
-        QCOMPARE(Settings::load(dir.path(), QStringLiteral("http://127.0.0.1:9/")).siteBase,
+        QCOMPARE(Settings::load(dir.path(), QStringLiteral("http://127.0.0.1:9")).siteBase,
                  QStringLiteral("http://127.0.0.1:9"));
     }
 

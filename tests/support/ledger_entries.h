@@ -13,3 +13,12 @@ inline QStringList entries(const Ledger &ledger)
         out.append(ledger.Net_WMID(i) + u'|' + QString::number(ledger.Net_Level(i)));
     return out;
 }
+
+// The list rows of one level, as "Моя сеть" shows them: "wmid (highest уровень)".
+inline QStringList rowsOf(Ledger &ledger, int level)
+{
+    QStringList out;
+    for (const Ledger::Listed &entry : ledger.levelEntries(level))
+        out.append(entry.wmid + QStringLiteral(" (") + QString::number(entry.highest) + QStringLiteral(" уровень)"));
+    return out;
+}
