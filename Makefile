@@ -9,8 +9,8 @@ SMOKE_SECONDS ?= 5
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps deps-package deps-test configure build run test test-unit demo screenshots format clean \
-	san-build fuzz fuzz-smoke test-sanitize bench package check-package
+.PHONY: all deps deps-package deps-test configure build program run test test-unit check-source demo screenshots \
+	format clean san-build fuzz fuzz-smoke test-sanitize bench package check-package
 
 all: build
 
@@ -31,11 +31,21 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The program alone, without the tests and tools it does not need.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target zarnet-vesko
+
 # The program keeps its files in $(BUILD)/run; a --folder in ARGS comes later and wins.
-run: build
+run: program
 	@scripts/run $(BUILD) --folder $(BUILD)/run $(ARGS)
 
-test: deps-test test-unit fuzz-smoke check-package
+test: deps-test check-source test-unit fuzz-smoke check-package
+
+# Every source file formatted as .clang-format says, and every folder of src/ including only the folders
+# under it.
+check-source: deps-test
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+	scripts/check-layers
 
 test-unit: deps-test build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -64,7 +74,7 @@ demo: build
 screenshots: deps-test build
 	scripts/screenshots $(BUILD)
 
-format:
+format: deps-test
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 # Benchmarks in a Release build of their own; one table at the end.

@@ -1,6 +1,6 @@
 // The codec's hot routines beside what Qt does with the same bytes.
-#include "main_window/level_pages.h"
 #include "codec/codec.h"
+#include "main_window/level_pages.h"
 #include "ratio.h"
 
 #include <QByteArray>

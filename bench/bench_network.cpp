@@ -2,8 +2,8 @@
 // what the same result costs without the ledger's own work. Every iteration runs the baseline and then the
 // figure, so that both see the same machine; the ratio is the median of the ratios of the iterations.
 #include "network/ledger.h"
-#include "network/ledger_text.h"
 #include "network/ledger_file.h"
+#include "network/ledger_text.h"
 #include "network/web_window.h"
 #include "shared/profile.h"
 

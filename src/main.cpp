@@ -1,11 +1,11 @@
 #include "app/command_line.h"
-#include "main_window/main_window.h"
 #include "app/signal_watcher.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
-#include "widgets/dialogs.h"
+#include "main_window/main_window.h"
 #include "platform/program_folder.h"
 #include "shared/settings.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 
@@ -29,10 +29,8 @@ int main(int argc, char **argv)
     const QString folder = ProgramFolder::resolve(request.folder, QCoreApplication::applicationDirPath());
     SingleInstance instance(folder);
     switch (instance.start()) {
-    case SingleInstance::Outcome::First:
-        break;
-    case SingleInstance::Outcome::Activated:
-        return 0;
+    case SingleInstance::Outcome::First: break;
+    case SingleInstance::Outcome::Activated: return 0;
     case SingleInstance::Outcome::NoAnswer:
         Dialogs::current().error(nullptr, QStringLiteral("Программа уже запущена из этой папки"));
         return 1;

@@ -2,8 +2,8 @@
 //   page_packer INPUT.html OUTPUT
 // The output is what the authoring command writes for the page (Text_Code of it, then CR LF),
 // followed by the four bytes "VSK1": six bytes in all that the loader never reads.
-#include "codec/codec.h"
 #include "codec/ansi_code_page.h"
+#include "codec/codec.h"
 
 #include <QFile>
 #include <QString>

@@ -3,8 +3,8 @@
 // With --idle it stays through the given seconds of the news wait instead and prints the CPU time the
 // process spent in them: "idle_cpu_ms=N". With --memory it prints the memory of its process tree when the
 // page has loaded and again once the news line has arrived and the tree has settled (at 2.5 s after start).
-#include "main_window/main_window.h"
 #include "app/startup.h"
+#include "main_window/main_window.h"
 #include "shared/settings.h"
 
 #include "cpu_time.h"

@@ -7,18 +7,19 @@
 
 #include <cstdio>
 
-using namespace Qt::StringLiterals;
-
 namespace CommandLine {
 
 namespace {
 
-const QString kProgram = u"zarnet-vesko"_s;
-const QString kEngineArguments = u"--webEngineArgs"_s;
+const QString kProgram = QStringLiteral("zarnet-vesko");
+const QString kEngineArguments = QStringLiteral("--webEngineArgs");
 
 Request failure(const QString &what)
 {
-    return {Request::Action::Fail, kProgram + u": "_s + what + u" (список параметров: zarnet-vesko --help)"_s, {}, {}};
+    return {Request::Action::Fail,
+            kProgram + QStringLiteral(": ") + what + QStringLiteral(" (список параметров: zarnet-vesko --help)"),
+            {},
+            {}};
 }
 
 // The option an argument names, as typed before any "=value": "--folder=x" gives "--folder".
@@ -31,14 +32,14 @@ QString optionName(const QString &argument)
 QString asTyped(const QStringList &arguments, const QString &name)
 {
     if (name.size() > 1)
-        return u"--"_s + name;
+        return QStringLiteral("--") + name;
     for (const QString &argument : arguments.mid(1)) {
-        if (argument == u"--"_s)
+        if (argument == QStringLiteral("--"))
             break;
-        if (argument.startsWith(u'-') && !argument.startsWith(u"--"_s) && argument.indexOf(name) > 0)
+        if (argument.startsWith(u'-') && !argument.startsWith(QStringLiteral("--")) && argument.indexOf(name) > 0)
             return optionName(argument);
     }
-    return u"-"_s + name;
+    return QStringLiteral("-") + name;
 }
 
 // Why a command line that names no unknown option was refused: a value missing or one given where none
@@ -46,21 +47,23 @@ QString asTyped(const QStringList &arguments, const QString &name)
 Request refusal(const QStringList &arguments, const QStringList &withValue)
 {
     for (const QString &argument : arguments) {
-        if (argument == u"--"_s)
+        if (argument == QStringLiteral("--"))
             break;
-        if (argument.startsWith(u"--"_s) && argument.contains(u'=') && !withValue.contains(optionName(argument)))
-            return failure(u"у параметра %1 не бывает значения"_s.arg(optionName(argument)));
+        if (argument.startsWith(QStringLiteral("--")) && argument.contains(u'=') &&
+            !withValue.contains(optionName(argument)))
+            return failure(QStringLiteral("у параметра %1 не бывает значения").arg(optionName(argument)));
     }
     const QString last = arguments.isEmpty() ? QString() : arguments.last();
     if (withValue.contains(last))
-        return failure(u"после %1 нужно указать значение"_s.arg(last));
-    return failure(u"командная строка не разобрана"_s);
+        return failure(QStringLiteral("после %1 нужно указать значение").arg(last));
+    return failure(QStringLiteral("командная строка не разобрана"));
 }
 
 QString siteRefused()
 {
-    return u"zarnet-vesko: неверный адрес в параметре --site: нужен адрес вида https://сайт (http или https, имя "
-           u"сайта, порт и путь по желанию; без имени пользователя, запроса и фрагмента)."_s;
+    return QStringLiteral(
+        "zarnet-vesko: неверный адрес в параметре --site: нужен адрес вида https://сайт (http или https, имя "
+        "сайта, порт и путь по желанию; без имени пользователя, запроса и фрагмента).");
 }
 
 } // namespace
@@ -72,17 +75,17 @@ Request parse(const QStringList &arguments)
         own = own.mid(0, engine);
 
     QCommandLineParser parser;
-    const QCommandLineOption folder(u"folder"_s, {}, u"DIR"_s);
-    const QCommandLineOption site(u"site"_s, {}, u"URL"_s);
-    const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
-    const QCommandLineOption version(QStringList{u"v"_s, u"version"_s});
+    const QCommandLineOption folder(QStringLiteral("folder"), {}, QStringLiteral("DIR"));
+    const QCommandLineOption site(QStringLiteral("site"), {}, QStringLiteral("URL"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOptions({folder, site, help, version});
-    const QStringList withValue = {u"--folder"_s, u"--site"_s};
+    const QStringList withValue = {QStringLiteral("--folder"), QStringLiteral("--site")};
 
     if (!parser.parse(own)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
-            return failure(u"неизвестный параметр %1"_s.arg(asTyped(own, unknown.first())));
+            return failure(QStringLiteral("неизвестный параметр %1").arg(asTyped(own, unknown.first())));
         return refusal(own.mid(1), withValue);
     }
     if (parser.isSet(help))
@@ -90,11 +93,11 @@ Request parse(const QStringList &arguments)
     if (parser.isSet(version))
         return {Request::Action::Print, versionText(), {}, {}};
     if (!parser.positionalArguments().isEmpty())
-        return failure(u"лишний аргумент «%1»"_s.arg(parser.positionalArguments().first()));
+        return failure(QStringLiteral("лишний аргумент «%1»").arg(parser.positionalArguments().first()));
     // An empty value would quietly mean "not given"; it is as good as a missing one.
     for (const QCommandLineOption *option : {&folder, &site}) {
         if (parser.isSet(*option) && parser.value(*option).isEmpty())
-            return failure(u"после --%1 нужно указать значение"_s.arg(option->names().first()));
+            return failure(QStringLiteral("после --%1 нужно указать значение").arg(option->names().first()));
     }
     QString siteAddress;
     if (parser.isSet(site)) {
@@ -128,21 +131,22 @@ int answer(const Request &request)
 
 QString helpText()
 {
-    return u"Использование: zarnet-vesko [--folder ПАПКА] [--site АДРЕС]\n"
-           u"\n"
-           u"Zarnet Vesko — программа участника проекта Zarnet: страницы уровней, новости сайта проекта,\n"
-           u"учёт своей сети (web.dat) и запросы на создание и переименование странички.\n"
-           u"\n"
-           u"Параметры:\n"
-           u"  --folder ПАПКА  хранить файлы программы (vesko.ini, web.dat, Level0.htm–Level4.htm)\n"
-           u"                  в этой папке; если её нет, она создаётся\n"
-           u"  --site АДРЕС    сайт проекта вместо [site] base из vesko.ini, например https://zarnet.example\n"
-           u"  -h, --help      показать эту справку и выйти\n"
-           u"  -v, --version   показать версию и выйти\n"
-           u"\n"
-           u"Без --folder программа хранит файлы рядом с собой, если там есть vesko.ini или web.dat и туда\n"
-           u"можно писать (переносная копия), иначе в ~/.local/share/Zarnet/zarnet-vesko.\n"
-           u"Подробнее: man zarnet-vesko\n"_s;
+    return QStringLiteral(
+        "Использование: zarnet-vesko [--folder ПАПКА] [--site АДРЕС]\n"
+        "\n"
+        "Zarnet Vesko — программа участника проекта Zarnet: страницы уровней, новости сайта проекта,\n"
+        "учёт своей сети (web.dat) и запросы на создание и переименование странички.\n"
+        "\n"
+        "Параметры:\n"
+        "  --folder ПАПКА  хранить файлы программы (vesko.ini, web.dat, Level0.htm–Level4.htm)\n"
+        "                  в этой папке; если её нет, она создаётся\n"
+        "  --site АДРЕС    сайт проекта вместо [site] base из vesko.ini, например https://zarnet.example\n"
+        "  -h, --help      показать эту справку и выйти\n"
+        "  -v, --version   показать версию и выйти\n"
+        "\n"
+        "Без --folder программа хранит файлы рядом с собой, если там есть vesko.ini или web.dat и туда\n"
+        "можно писать (переносная копия), иначе в ~/.local/share/Zarnet/zarnet-vesko.\n"
+        "Подробнее: man zarnet-vesko\n");
 }
 
 QString versionText()

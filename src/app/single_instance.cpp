@@ -47,10 +47,10 @@ QString SingleInstance::serverName(const QString &programFolder)
 {
     // One folder reached by two paths (a link) is still one folder.
     const QString canonical = QFileInfo(programFolder).canonicalFilePath();
-    const QByteArray id = QCryptographicHash::hash((canonical.isEmpty() ? programFolder : canonical).toUtf8(),
-                                                   QCryptographicHash::Sha256)
-                              .toHex()
-                              .left(24);
+    const QByteArray id =
+        QCryptographicHash::hash((canonical.isEmpty() ? programFolder : canonical).toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(24);
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     const QString name = QStringLiteral("zarnet-vesko-") + QString::fromLatin1(id);
     return runtime.isEmpty() ? name : QDir(runtime).filePath(name);

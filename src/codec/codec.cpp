@@ -7,6 +7,7 @@
 namespace {
 
 // The substitution, a fixed permutation of 0..255. The level page data and the project site use the same one.
+// clang-format off
 constexpr std::array<unsigned char, 256> kForward = {
     163, 142,   7, 250, 141, 196,  98,  39, 252,   1, 190,  52, 224, 189, 223,  19,
      76, 146, 133, 114,  75, 106, 209, 172, 158, 245,  66, 101,  25,  11, 240, 235,
@@ -24,6 +25,7 @@ constexpr std::array<unsigned char, 256> kForward = {
     174, 211,  33, 135, 160,  10, 156,  63, 210, 219,  72, 124,  40,  13, 131,  15,
      93, 251,  38,  35,   4, 182, 152, 166, 154,   9,  86, 165, 193, 113,  61, 201,
      36, 118, 238, 212, 192, 176, 125, 249,  62,  90,  87, 105, 200,  29,  68, 117,};
+// clang-format on
 
 constexpr std::array<unsigned char, 256> makeInverse()
 {
@@ -39,9 +41,9 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Per code page byte, what each routine makes of it, so that their loops do one lookup per character.
 struct Derived {
-    std::array<char16_t, 256> textCode{};     // Text_Code: the character of the forward-mapped code
-    std::array<char16_t, 512> hexPair{};      // Hex_Code: the two digits of the forward-mapped code
-    std::array<char16_t, 256> stored{};       // decodeStored: the character of the inverse-mapped byte
+    std::array<char16_t, 256> textCode{}; // Text_Code: the character of the forward-mapped code
+    std::array<char16_t, 512> hexPair{};  // Hex_Code: the two digits of the forward-mapped code
+    std::array<char16_t, 256> stored{};   // decodeStored: the character of the inverse-mapped byte
     Derived()
     {
         const char16_t *toUnicode = Ansi::toUnicodeTable();

@@ -2,9 +2,9 @@
 
 #include "ui_help_window.h"
 
-#include "widgets/look.h"
 #include "platform/open_link.h"
 #include "shared/profile.h"
+#include "widgets/look.h"
 
 HelpWindow::HelpWindow(const Profile &profile, QWidget *owner) : QDialog(owner), m_ui(std::make_unique<Ui::Help>())
 {

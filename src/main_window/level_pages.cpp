@@ -1,7 +1,7 @@
 #include "main_window/level_pages.h"
 
-#include "codec/codec.h"
 #include "codec/ansi_code_page.h"
+#include "codec/codec.h"
 #include "platform/atomic_write.h"
 #include "shared/levels.h"
 

@@ -2,19 +2,19 @@
 
 #include "ui_main_window.h"
 
+#include "help/help_window.h"
 #include "main_window/level_pages.h"
 #include "main_window/news_fetch.h"
 #include "main_window/routing_page.h"
-#include "shared/version.h"
-#include "help/help_window.h"
 #include "network/ledger_file.h"
 #include "network/web_window.h"
 #include "pages/new_page_window.h"
+#include "platform/open_link.h"
+#include "shared/levels.h"
+#include "shared/version.h"
 #include "widgets/accessibility.h"
 #include "widgets/dialogs.h"
-#include "shared/levels.h"
 #include "widgets/look.h"
-#include "platform/open_link.h"
 #include "widgets/tab_strip.h"
 
 #include <QApplication>
@@ -90,10 +90,9 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::load()
 {
-    setWindowTitle(windowTitle() + QStringLiteral(" (Version %1.%2.%3)")
-                                       .arg(Version::Major)
-                                       .arg(Version::Minor)
-                                       .arg(Version::Revision));
+    setWindowTitle(
+        windowTitle() +
+        QStringLiteral(" (Version %1.%2.%3)").arg(Version::Major).arg(Version::Minor).arg(Version::Revision));
     S_Kill_HTM();
     if (m_settings.profile.available)
         Level_Click(m_settings.profile.Current_Level);

@@ -1,7 +1,7 @@
 #include "main_window/news_fetch.h"
 
-#include <QEventLoop>
 #include <QByteArrayView>
+#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>

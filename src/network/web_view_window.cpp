@@ -4,11 +4,11 @@
 
 #include "network/ledger.h"
 #include "network/ledger_text.h"
+#include "platform/open_link.h"
 #include "shared/levels.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/dialogs.h"
 #include "widgets/look.h"
-#include "platform/open_link.h"
 
 #include <QKeyEvent>
 

@@ -6,11 +6,11 @@
 #include "network/ledger_file.h"
 #include "network/ledger_text.h"
 #include "network/web_view_window.h"
+#include "shared/levels.h"
+#include "shared/profile.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/dialogs.h"
-#include "shared/levels.h"
 #include "widgets/look.h"
-#include "shared/profile.h"
 
 #include <QKeyEvent>
 

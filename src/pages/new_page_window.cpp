@@ -3,10 +3,10 @@
 #include "ui_new_page_window.h"
 
 #include "pages/page_request.h"
-#include "widgets/dialogs.h"
-#include "widgets/look.h"
 #include "platform/open_link.h"
 #include "shared/settings.h"
+#include "widgets/dialogs.h"
+#include "widgets/look.h"
 
 NewPageWindow::NewPageWindow(const Settings &settings, QWidget *owner)
     : QDialog(owner), m_ui(std::make_unique<Ui::NewPage>()), m_settings(settings)

@@ -15,8 +15,8 @@ bool replace(const QString &path, const QByteArray &bytes, QFileDevice::Permissi
         return false;
     // QSaveFile::commit() of Qt 6.4 can ignore a failed final flush and put a cut file in place of the old
     // one: commit only a clean write.
-    if ((!existed && !file.setPermissions(newFilePermissions)) || file.write(bytes) != bytes.size() ||
-        !file.flush() || file.error() != QFileDevice::NoError) {
+    if ((!existed && !file.setPermissions(newFilePermissions)) || file.write(bytes) != bytes.size() || !file.flush() ||
+        file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }

@@ -48,7 +48,7 @@ Contents read(const QString &path, qint64 maxBytes)
     const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.fd() < 0)
         return {failedOpen(errno), {}};
-    struct stat st{};
+    struct stat st {};
     if (::fstat(file.fd(), &st) != 0)
         return {Status::Unreadable, {}};
     if (!S_ISREG(st.st_mode))
@@ -58,8 +58,7 @@ Contents read(const QString &path, qint64 maxBytes)
 
     // Read to the end, not to st_size: the file may have grown, and some report a size of 0. The byte
     // beyond st_size takes the read that finds the end.
-    QByteArray bytes(st.st_size > 0 ? qint64(st.st_size) + 1 : std::min<qint64>(4096, maxBytes + 1),
-                     Qt::Uninitialized);
+    QByteArray bytes(st.st_size > 0 ? qint64(st.st_size) + 1 : std::min<qint64>(4096, maxBytes + 1), Qt::Uninitialized);
     qint64 size = 0;
     for (;;) {
         if (size == bytes.size()) {

@@ -91,10 +91,11 @@ Settings Settings::load(const QString &programFolder, const QString &siteOverrid
         if (!base.isNull()) {
             const QString address = siteAddress(base);
             if (address.isNull())
-                s.problems.append(QStringLiteral("Неверная настройка base в разделе [site] файла vesko.ini: нужен адрес "
-                                                 "вида https://сайт без имени пользователя, запроса и фрагмента. "
-                                                 "Используется адрес ") +
-                                  defaultSiteBase() + u'.');
+                s.problems.append(
+                    QStringLiteral("Неверная настройка base в разделе [site] файла vesko.ini: нужен адрес "
+                                   "вида https://сайт без имени пользователя, запроса и фрагмента. "
+                                   "Используется адрес ") +
+                    defaultSiteBase() + u'.');
             else
                 s.siteBase = address;
         }

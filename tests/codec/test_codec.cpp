@@ -1,5 +1,5 @@
-#include "codec/codec.h"
 #include "codec/ansi_code_page.h"
+#include "codec/codec.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -42,7 +42,8 @@ private slots:
     void storedFormOfAShortPage()
     {
         const QString page = QStringLiteral("<p>Начало: 0.01 WMZ</p>");
-        const QByteArray stored("\xf4\xe2\x1e\xad\x5d\xf9\x5d\xa5\x3d\x6d\xfd\xb2\x3b\xb2\x39\xfd\x5e\x00\xa2\xf4\x2c\xe2\x1e", 23);
+        const QByteArray stored(
+            "\xf4\xe2\x1e\xad\x5d\xf9\x5d\xa5\x3d\x6d\xfd\xb2\x3b\xb2\x39\xfd\x5e\x00\xa2\xf4\x2c\xe2\x1e", 23);
         QCOMPARE(Ansi::encode(Text_Code(page)), stored);
         QCOMPARE(decodeStored(stored), page);
     }
@@ -88,7 +89,8 @@ private slots:
         // Each pair is the forward-mapped code, padded to two digits.
         for (qsizetype i = 0; i < text.size(); ++i) {
             const int code = Ansi::fromUnicode(text.at(i).unicode());
-            QCOMPARE(hex.mid(2 * i, 2), QStringLiteral("%1").arg(Swap_Byte(code, 0), 2, 16, QLatin1Char('0')).toUpper());
+            QCOMPARE(hex.mid(2 * i, 2),
+                     QStringLiteral("%1").arg(Swap_Byte(code, 0), 2, 16, QLatin1Char('0')).toUpper());
         }
     }
 

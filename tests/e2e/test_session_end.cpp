@@ -82,14 +82,15 @@ private slots:
         const QString web = window(QStringLiteral("Моя сеть"), display);
         QVERIFY(!web.isEmpty());
         QVERIFY(click(web, 136, 249, display));
-        QVERIFY(!run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("123456789012")}, display).isNull());
+        QVERIFY(!run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("123456789012")}, display)
+                     .isNull());
         QVERIFY(click(web, 244, 248, display));
         QVERIFY(!window(QStringLiteral("Добавление нового участника"), display).isEmpty());
         QVERIFY(!run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, display).isNull());
         // The question has gone: the addition is made before anything else is handled.
         QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("xdotool"),
-                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                      QStringLiteral("Добавление нового участника")},
+                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--name"), QStringLiteral("Добавление нового участника")},
                                      display)
                                      .isNull(),
                                  15000);

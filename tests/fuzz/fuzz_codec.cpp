@@ -1,6 +1,6 @@
 // Hex_Code, Text_Code and the Windows-1251 conversion on any 16-bit text.
-#include "codec/codec.h"
 #include "codec/ansi_code_page.h"
+#include "codec/codec.h"
 
 #include <cstdint>
 #include <cstdlib>

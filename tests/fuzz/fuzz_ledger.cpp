@@ -1,8 +1,8 @@
 // The web.dat reader on any bytes: it reads by the rules, keeps what it could not take in, and what it
 // writes back loads as the same entries and the same bytes.
+#include "codec/ansi_code_page.h"
 #include "network/ledger.h"
 #include "network/ledger_file.h"
-#include "codec/ansi_code_page.h"
 
 #include <QDir>
 #include <QFile>

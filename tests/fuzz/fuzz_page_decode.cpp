@@ -1,7 +1,7 @@
 // The level page loader on any stored bytes.
-#include "main_window/level_pages.h"
-#include "codec/codec.h"
 #include "codec/ansi_code_page.h"
+#include "codec/codec.h"
+#include "main_window/level_pages.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The page requests on any purse, name and credential text.
+#include "codec/ansi_code_page.h"
 #include "codec/codec.h"
 #include "pages/page_request.h"
-#include "codec/ansi_code_page.h"
 #include "shared/settings.h"
 
 #include <cstdint>

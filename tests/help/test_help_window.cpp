@@ -1,11 +1,11 @@
-#include "widget_test_main.h"
 #include "controls.h"
 #include "help/help_window.h"
 #include "keys.h"
 #include "profiles.h"
 #include "recorders.h"
-#include "widgets/clickable_label.h"
 #include "shared/profile.h"
+#include "widget_test_main.h"
+#include "widgets/clickable_label.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -93,12 +93,18 @@ private slots:
     {
         const QString mail = u"mail: mailto: curator@example.org?Subject=По поводу Zarnet (Vesko версия)"_s;
         addKeyCases({
-            {u"Text1", u"Enter", u"closed"_s},    {u"Text1", u"keypad Enter", u"closed"_s},
-            {u"Text1", u"Escape", u"closed"_s},   {u"Text1", u"Space", u"nothing"_s},
-            {u"Label4", u"Enter", mail},          {u"Label4", u"keypad Enter", mail},
-            {u"Label4", u"Space", mail},          {u"Label4", u"Escape", u"closed"_s},
-            {u"Command1", u"Enter", u"closed"_s}, {u"Command1", u"keypad Enter", u"closed"_s},
-            {u"Command1", u"Space", u"closed"_s}, {u"Command1", u"Escape", u"closed"_s},
+            {u"Text1", u"Enter", u"closed"_s},
+            {u"Text1", u"keypad Enter", u"closed"_s},
+            {u"Text1", u"Escape", u"closed"_s},
+            {u"Text1", u"Space", u"nothing"_s},
+            {u"Label4", u"Enter", mail},
+            {u"Label4", u"keypad Enter", mail},
+            {u"Label4", u"Space", mail},
+            {u"Label4", u"Escape", u"closed"_s},
+            {u"Command1", u"Enter", u"closed"_s},
+            {u"Command1", u"keypad Enter", u"closed"_s},
+            {u"Command1", u"Space", u"closed"_s},
+            {u"Command1", u"Escape", u"closed"_s},
         });
     }
     void keys()

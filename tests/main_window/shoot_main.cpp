@@ -1,9 +1,9 @@
 // Screenshots of the main window with its level page and a news line, and with the keyboard focus on the
 // tab strip, for `make screenshots`.
-#include "main_window/main_window.h"
-#include "main_window/news_fetch.h"
 #include "app/startup.h"
 #include "http_test_server.h"
+#include "main_window/main_window.h"
+#include "main_window/news_fetch.h"
 #include "profiles.h"
 #include "shoot.h"
 

@@ -1,8 +1,8 @@
 // Closing the program: the last chance to save the ledger, and the end of a session by a signal.
-#include "main_window/main_window.h"
 #include "app/signal_watcher.h"
 #include "controls.h"
 #include "files.h"
+#include "main_window/main_window.h"
 #include "network/ledger.h"
 #include "network/ledger_file.h"
 #include "profiles.h"

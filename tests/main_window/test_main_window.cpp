@@ -1,25 +1,25 @@
-#include "main_window/level_pages.h"
-#include "main_window/main_window.h"
+#include "codec/ansi_code_page.h"
 #include "controls.h"
 #include "files.h"
 #include "http_test_server.h"
 #include "keys.h"
+#include "main_window/level_pages.h"
+#include "main_window/main_window.h"
 #include "profiles.h"
 #include "recorders.h"
-#include "codec/ansi_code_page.h"
+#include "web_test_main.h"
 #include "widgets/clickable_label.h"
 #include "widgets/tab_strip.h"
-#include "web_test_main.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -48,7 +48,8 @@ QString marks(MainWindow &w)
     QStringList out;
     for (int i = 0; i < 5; ++i) {
         const QFont f = tab(w, i)->font();
-        QString m = QString(f.bold() ? QStringLiteral("B") : QString()) + (f.underline() ? QStringLiteral("U") : QString());
+        QString m =
+            QString(f.bold() ? QStringLiteral("B") : QString()) + (f.underline() ? QStringLiteral("U") : QString());
         out.append(m.isEmpty() ? QStringLiteral("-") : m);
     }
     return out.join(u' ');
@@ -131,7 +132,9 @@ private slots:
         QTemporaryDir dir;
         MainWindow w(settingsWithLevel(-1), dir.path());
         w.load();
-        QCOMPARE(w.windowTitle(), QStringLiteral("Zarnet Vesko - Программа для заработка $15010.02 (Version 1.1.2)"));
+        // The version is the project's, written in CMakeLists.txt alone.
+        QCOMPARE(w.windowTitle(),
+                 QStringLiteral("Zarnet Vesko - Программа для заработка $15010.02 (Version " VESKO_VERSION ")"));
         QCOMPARE(w.objectName(), QStringLiteral("main"));
         QCOMPARE(w.size(), QSize(593, 367));
         QCOMPARE(w.minimumSize(), w.maximumSize()); // locked
@@ -179,7 +182,8 @@ private slots:
             QVERIFY(writeFile(dir.filePath(QLatin1String(name)), "old"));
         MainWindow w(settingsWithLevel(0), dir.path());
         w.load();
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("Level0.htm"), QStringLiteral("web.dat")}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("Level0.htm"), QStringLiteral("web.dat")}));
         QCOMPARE(readFile(dir.filePath(QStringLiteral("web.dat"))), QByteArray("old"));
         QTest::mouseClick(tab(w, 1), Qt::LeftButton);
         QVERIFY(readFile(dir.filePath(QStringLiteral("Level1.htm"))) != "old");
@@ -219,8 +223,8 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("caption");
         QTest::newRow("Моя сеть") << QStringLiteral("Command5") << QStringLiteral("Web") << QStringLiteral("Моя сеть");
-        QTest::newRow("Управление страничкой") << QStringLiteral("Command4") << QStringLiteral("NewPage")
-                                               << QStringLiteral("Управление страничкой");
+        QTest::newRow("Управление страничкой")
+            << QStringLiteral("Command4") << QStringLiteral("NewPage") << QStringLiteral("Управление страничкой");
         QTest::newRow("Помощь") << QStringLiteral("Command3") << QStringLiteral("Help") << QStringLiteral("Помощь");
     }
     void buttonsOpenTheirWindows()
@@ -372,11 +376,16 @@ private slots:
     void keys_data()
     {
         addKeyCases({
-            {u"Command5", u"Enter", u"opened Web"_s},     {u"Command5", u"keypad Enter", u"opened Web"_s},
-            {u"Command5", u"Space", u"opened Web"_s},     {u"Command5", u"Escape", u"nothing"_s},
-            {u"Command4", u"Enter", u"opened NewPage"_s}, {u"Command4", u"Space", u"opened NewPage"_s},
-            {u"Command3", u"Enter", u"opened Help"_s},    {u"Command3", u"Space", u"opened Help"_s},
-            {u"Command3", u"Escape", u"nothing"_s},       {u"Level", u"Enter", u"nothing"_s},
+            {u"Command5", u"Enter", u"opened Web"_s},
+            {u"Command5", u"keypad Enter", u"opened Web"_s},
+            {u"Command5", u"Space", u"opened Web"_s},
+            {u"Command5", u"Escape", u"nothing"_s},
+            {u"Command4", u"Enter", u"opened NewPage"_s},
+            {u"Command4", u"Space", u"opened NewPage"_s},
+            {u"Command3", u"Enter", u"opened Help"_s},
+            {u"Command3", u"Space", u"opened Help"_s},
+            {u"Command3", u"Escape", u"nothing"_s},
+            {u"Level", u"Enter", u"nothing"_s},
             {u"Label_update", u"Escape", u"nothing"_s},
         });
     }

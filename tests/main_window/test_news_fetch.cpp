@@ -1,16 +1,16 @@
+#include "controls.h"
+#include "http_test_server.h"
 #include "main_window/main_window.h"
 #include "main_window/news.h"
 #include "main_window/news_fetch.h"
-#include "controls.h"
-#include "http_test_server.h"
 #include "process_memory.h"
 #include "profiles.h"
 #include "recorders.h"
-#include "widgets/clickable_label.h"
 #include "web_test_main.h"
+#include "widgets/clickable_label.h"
 
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -72,13 +72,15 @@ private slots:
         const QByteArray text = "text/plain; charset=utf-8";
         const QByteArray html = "text/html; charset=utf-8";
         const QString failed = News::failureText();
-        QTest::newRow("further pieces") << text << QByteArray("okНовый уровень открыт;http://zarnet.example/n;ещё;и ещё")
+        QTest::newRow("further pieces") << text
+                                        << QByteArray("okНовый уровень открыт;http://zarnet.example/n;ещё;и ещё")
                                         << qint64(0) << true << QStringLiteral("Новый уровень открыт")
                                         << QStringLiteral("http://zarnet.example/n");
-        QTest::newRow("markup shown as characters") << text << QByteArray("ok<b>жирный</b><img src=x>;L") << qint64(0)
-                                                    << true << QStringLiteral("<b>жирный</b><img src=x>")
-                                                    << QStringLiteral("L");
-        QTest::newRow("script in html is not run") << html
+        QTest::newRow("markup shown as characters")
+            << text << QByteArray("ok<b>жирный</b><img src=x>;L") << qint64(0) << true
+            << QStringLiteral("<b>жирный</b><img src=x>") << QStringLiteral("L");
+        QTest::newRow("script in html is not run")
+            << html
             << QByteArray("<html><body><script>document.body.textContent='okhacked;file:///'</script>"
                           "ok<b>x</b>;http://a/</body></html>")
             << qint64(0) << true << QStringLiteral("x") << QStringLiteral("http://a/");
@@ -98,14 +100,16 @@ private slots:
         const QByteArray full(NewsFetch::BodyLimit - 4, 'a');
         QTest::newRow("64 KB") << text << ("ok" + full + ";L") << qint64(0) << true << QString::fromLatin1(full)
                                << QStringLiteral("L");
-        QTest::newRow("64 KB without a length") << text << ("ok" + full + ";L") << qint64(0) << false
-                                                << QString::fromLatin1(full) << QStringLiteral("L");
-        QTest::newRow("64 KB + 1") << text << ("ok" + full + ";L") << qint64(1) << true << failed << QStringLiteral("@");
-        QTest::newRow("1 MB") << text << QByteArray("okx;L") << qint64(1 << 20) << true << failed << QStringLiteral("@");
+        QTest::newRow("64 KB without a length")
+            << text << ("ok" + full + ";L") << qint64(0) << false << QString::fromLatin1(full) << QStringLiteral("L");
+        QTest::newRow("64 KB + 1") << text << ("ok" + full + ";L") << qint64(1) << true << failed
+                                   << QStringLiteral("@");
+        QTest::newRow("1 MB") << text << QByteArray("okx;L") << qint64(1 << 20) << true << failed
+                              << QStringLiteral("@");
         QTest::newRow("100 MB") << text << QByteArray("okx;L") << qint64(100 << 20) << true << failed
                                 << QStringLiteral("@");
-        QTest::newRow("100 MB without a length") << text << QByteArray("okx;L") << qint64(100 << 20) << false << failed
-                                                 << QStringLiteral("@");
+        QTest::newRow("100 MB without a length")
+            << text << QByteArray("okx;L") << qint64(100 << 20) << false << failed << QStringLiteral("@");
     }
     void throughTheEngine()
     {
@@ -168,7 +172,9 @@ private slots:
         QCOMPARE(news->text, News::failureText());
         for (auto it = most.cbegin(); it != most.cend(); ++it)
             QVERIFY2(it.value() - before.value(it.key()) <= 16 * 1024,
-                     qPrintable(QStringLiteral("process %1 grew by %2 KiB").arg(it.key()).arg(it.value() - before.value(it.key()))));
+                     qPrintable(QStringLiteral("process %1 grew by %2 KiB")
+                                    .arg(it.key())
+                                    .arg(it.value() - before.value(it.key()))));
         QVERIFY2(site.sent("/news.txt") < (qint64(8) << 20), qPrintable(QString::number(site.sent("/news.txt"))));
     }
 

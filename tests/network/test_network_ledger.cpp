@@ -1,8 +1,8 @@
 #include "files.h"
 #include "ledger_entries.h"
 #include "network/ledger.h"
-#include "network/ledger_text.h"
 #include "network/ledger_file.h"
+#include "network/ledger_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -228,7 +228,7 @@ private slots:
         QFETCH(QStringList, rows);
         // 11 at levels 1, 3 and twice 1; 33 once more at 10 from a hand-made file; 44 and "44 " differ.
         Ledger ledger = ledgerOf({u"11|1"_s, u"22|1"_s, u"11|3"_s, u"11|1"_s, u"33|1"_s, u"33|10"_s, u"44|1"_s,
-                                        u"44 |3"_s, u"55|2"_s, u"55|-4"_s, u"66|0"_s});
+                                  u"44 |3"_s, u"55|2"_s, u"55|-4"_s, u"66|0"_s});
         QCOMPARE(rowsOf(ledger, level), rows);
     }
 
@@ -308,8 +308,8 @@ private slots:
                                         << u"123 (3 уровень)"_s;
         QTest::newRow("hand-made level 10") << QStringList{u"9|1"_s, u"9|10"_s} << u"9"_s << 10 << u"9 (10 уровень)"_s;
         QTest::newRow("a level below 0 counts as none") << QStringList{u"9|-3"_s} << u"9"_s << 0 << u"9 (0 уровень)"_s;
-        QTest::newRow("blank inside the WMID") << QStringList{u"12 34|2"_s, u"12|4"_s} << u"12 34"_s << 2
-                                               << u"12 34 (2 уровень)"_s;
+        QTest::newRow("blank inside the WMID")
+            << QStringList{u"12 34|2"_s, u"12|4"_s} << u"12 34"_s << 2 << u"12 34 (2 уровень)"_s;
         QTest::newRow("no entry") << QStringList{u"1|1"_s} << u"2"_s << 0 << u"2 (0 уровень)"_s;
     }
     void rowTextAndHighestLevel()
@@ -432,7 +432,7 @@ private slots:
         }
         Ledger ledger = ledgerOf({u"2|2"_s});
         QVERIFY(LedgerFile::save(ledger, dir.path()));
-        struct stat st{};
+        struct stat st {};
         QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
         QCOMPARE(int(st.st_mode & 07777), after);
         QCOMPARE(readFile(path), QByteArray("\"2\",2\r\n"));

@@ -1,4 +1,3 @@
-#include "widget_test_main.h"
 #include "controls.h"
 #include "keys.h"
 #include "ledger_entries.h"
@@ -6,6 +5,7 @@
 #include "network/ledger_text.h"
 #include "network/web_view_window.h"
 #include "recorders.h"
+#include "widget_test_main.h"
 #include "widgets/clickable_label.h"
 
 #include <QApplication>
@@ -49,9 +49,9 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("funds");
-        QTest::newRow("levels 1 and 2")
-            << QStringList{u"123456789012|1"_s, u"5|4"_s, u"123456789012|2"_s} << u"123456789012"_s
-            << u"Участник - WMID 123456789012"_s << u"2"_s << u"0.03 WMZ"_s;
+        QTest::newRow("levels 1 and 2") << QStringList{u"123456789012|1"_s, u"5|4"_s, u"123456789012|2"_s}
+                                        << u"123456789012"_s << u"Участник - WMID 123456789012"_s << u"2"_s
+                                        << u"0.03 WMZ"_s;
         QTest::newRow("level 4") << QStringList{u"7|4"_s} << u"7"_s << u"Участник - WMID 7"_s << u"4"_s
                                  << u"15.28 WMZ"_s;
         QTest::newRow("markup stays text") << QStringList{u"<b>1</b>|1"_s} << u"<b>1</b>"_s
@@ -59,8 +59,8 @@ private slots:
         // A hand-made web.dat: the row's text would read as the participant "12" at level 4.
         QTest::newRow("blank inside the WMID") << QStringList{u"12 34|1"_s, u"12|4"_s, u"12 34|2"_s} << u"12 34"_s
                                                << u"Участник - WMID 12 34"_s << u"2"_s << u"0.03 WMZ"_s;
-        QTest::newRow("hand-made level 12") << QStringList{u"9|1"_s, u"9|12"_s} << u"9"_s << u"Участник - WMID 9"_s
-                                            << u"12"_s << u"0 WMZ"_s;
+        QTest::newRow("hand-made level 12")
+            << QStringList{u"9|1"_s, u"9|12"_s} << u"9"_s << u"Участник - WMID 9"_s << u"12"_s << u"0 WMZ"_s;
     }
     void showsTheParticipantOfTheRow()
     {

@@ -4,13 +4,13 @@
 #include "ledger_entries.h"
 #include "network/ledger.h"
 #include "network/ledger_file.h"
-#include "widgets/accessibility.h"
 #include "network/web_view_window.h"
 #include "network/web_window.h"
+#include "platform/regular_file.h"
 #include "profiles.h"
 #include "recorders.h"
 #include "shared/profile.h"
-#include "platform/regular_file.h"
+#include "widgets/accessibility.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -184,7 +184,7 @@ bool put(AtWebDat what, const QDir &dir)
 // bytes of a file (a large one by its size and digest).
 QByteArray onDisk(const QString &path)
 {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return "<missing>";
     if (S_ISLNK(st.st_mode)) {
@@ -278,8 +278,8 @@ private slots:
         QTest::newRow("link to a regular file") << AtWebDat::LinkToFile << true << QStringList{u"11 (3 уровень)"_s}
                                                 << "link to ledger.dat: " + kThree + added;
         QTest::newRow("FIFO") << AtWebDat::Fifo << false << QStringList() << QByteArray("<FIFO>");
-        QTest::newRow("link to /dev/zero") << AtWebDat::LinkToDevZero << false << QStringList()
-                                           << QByteArray("link to zero: <device>");
+        QTest::newRow("link to /dev/zero")
+            << AtWebDat::LinkToDevZero << false << QStringList() << QByteArray("link to zero: <device>");
         QTest::newRow("folder") << AtWebDat::Folder << false << QStringList() << QByteArray("<folder>");
         QTest::newRow("read error") << AtWebDat::ReadError << false << QStringList() << QByteArray();
         QTest::newRow("65 MB") << AtWebDat::Over64MB << false << QStringList() << QByteArray();

@@ -1,4 +1,3 @@
-#include "widget_test_main.h"
 #include "controls.h"
 #include "keys.h"
 #include "pages/new_page_window.h"
@@ -6,6 +5,7 @@
 #include "recorders.h"
 #include "request_decoding.h"
 #include "shared/settings.h"
+#include "widget_test_main.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -417,17 +417,18 @@ private slots:
         // Hostile pastes: the box takes them, the buttons decide, the address stays hex digits.
         const QString tenThousand = QString(10000, u'ж');
         QTest::newRow("name, 10000 characters") << false << tenThousand << QString() << QString();
-        QTest::newRow("purse, 10000 characters") << true << QString(10000, u'7') << "Неверный номер кошелька"
-                                                 << QString(15, u'7');
+        QTest::newRow("purse, 10000 characters")
+            << true << QString(10000, u'7') << "Неверный номер кошелька" << QString(15, u'7');
         QTest::newRow("name, markup") << false << "<b>Имя</b><script>x</script>"
                                       << "Имя должно начинаться с буквы" << QString();
         QTest::newRow("name, markup inside") << false << "a<img src=x onerror=alert(1)>" << QString() << QString();
-        QTest::newRow("name, right-to-left mark first") << false << QStringLiteral("\u202Eabc")
-                                                        << "Имя должно начинаться с буквы" << QString();
+        QTest::newRow("name, right-to-left mark first")
+            << false << QStringLiteral("\u202Eabc") << "Имя должно начинаться с буквы" << QString();
         // Characters Windows-1251 lacks travel as "?", as the code page carries them.
-        QTest::newRow("name, right-to-left mark inside") << false << QStringLiteral("abc\u202Edef") << QString()
-                                                         << QStringLiteral("abc?def");
-        QTest::newRow("purse, Cyrillic") << true << "Zйцукенгшщзхъ" << "Неверный номер кошелька" << QString();
+        QTest::newRow("name, right-to-left mark inside")
+            << false << QStringLiteral("abc\u202Edef") << QString() << QStringLiteral("abc?def");
+        QTest::newRow("purse, Cyrillic") << true << "Zйцукенгшщзхъ"
+                                         << "Неверный номер кошелька" << QString();
     }
     void pastedTextIsCheckedAtTheButtons()
     {

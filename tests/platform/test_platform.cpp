@@ -1,7 +1,7 @@
 #include "files.h"
-#include "recorders.h"
 #include "platform/open_link.h"
 #include "platform/program_folder.h"
+#include "recorders.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -19,9 +19,10 @@ private slots:
         QTest::addColumn<QString>("handed"); // null: nothing handed on
         QTest::newRow("http") << QStringLiteral("http://zarnet.example/a") << QStringLiteral("http://zarnet.example/a");
         QTest::newRow("https upper") << QStringLiteral("HTTPS://x/") << QStringLiteral("HTTPS://x/");
-        QTest::newRow("mailto with blank") << QStringLiteral("mailto: a@b?Subject=Тема")
-                                           << QStringLiteral("mailto: a@b?Subject=Тема");
-        QTest::newRow("wmk") << QStringLiteral("wmk:msgto?to=1&subject=Тема") << QStringLiteral("wmk:msgto?to=1&subject=Тема");
+        QTest::newRow("mailto with blank")
+            << QStringLiteral("mailto: a@b?Subject=Тема") << QStringLiteral("mailto: a@b?Subject=Тема");
+        QTest::newRow("wmk") << QStringLiteral("wmk:msgto?to=1&subject=Тема")
+                             << QStringLiteral("wmk:msgto?to=1&subject=Тема");
         QTest::newRow("lacking character") << QStringLiteral("http://x/é") << QStringLiteral("http://x/?");
         QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << QString();
         QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << QString();

@@ -65,7 +65,7 @@ bool make(const QDir &dir, Thing thing, const QByteArray &bytes)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -84,14 +84,15 @@ private slots:
         QTest::newRow("nothing there") << Thing::Nothing << QByteArray() << Status::Missing << QByteArray();
         QTest::newRow("empty file") << Thing::Bytes << QByteArray() << Status::Read << QByteArray();
         QTest::newRow("some bytes") << Thing::Bytes << some << Status::Read << some;
-        QTest::newRow("exactly the cap") << Thing::Bytes << QByteArray(kCap, 'x') << Status::Read << QByteArray(kCap, 'x');
-        QTest::newRow("one byte over the cap") << Thing::Bytes << QByteArray(kCap + 1, 'x') << Status::TooLarge
-                                               << QByteArray();
+        QTest::newRow("exactly the cap") << Thing::Bytes << QByteArray(kCap, 'x') << Status::Read
+                                         << QByteArray(kCap, 'x');
+        QTest::newRow("one byte over the cap")
+            << Thing::Bytes << QByteArray(kCap + 1, 'x') << Status::TooLarge << QByteArray();
         QTest::newRow("folder") << Thing::Folder << QByteArray() << Status::NotRegular << QByteArray();
         QTest::newRow("FIFO without a writer") << Thing::Fifo << QByteArray() << Status::NotRegular << QByteArray();
         QTest::newRow("socket") << Thing::Socket << QByteArray() << Status::NotRegular << QByteArray();
-        QTest::newRow("link to /dev/zero") << Thing::LinkToDevZero << QByteArray() << Status::NotRegular
-                                           << QByteArray();
+        QTest::newRow("link to /dev/zero")
+            << Thing::LinkToDevZero << QByteArray() << Status::NotRegular << QByteArray();
         QTest::newRow("link to a file") << Thing::LinkToFile << some << Status::Read << some;
         QTest::newRow("link to nothing") << Thing::DanglingLink << QByteArray() << Status::Missing << QByteArray();
     }
@@ -159,9 +160,9 @@ private slots:
                 QVERIFY(QFile::link(u"target"_s, path));
         }
         const QFileDevice::Permissions permissions =
-            asked == 0600 ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                QFileDevice::ReadOther;
+            asked == 0600
+                ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
         const mode_t oldMask = ::umask(0);
         const auto restore = qScopeGuard([oldMask] { ::umask(oldMask); });
         QVERIFY(AtomicWrite::replace(path, "new\r\n", permissions));

@@ -1,4 +1,3 @@
-#include "widget_test_main.h"
 #include "codec/codec.h"
 #include "controls.h"
 #include "files.h"
@@ -9,8 +8,9 @@
 #include "network/web_window.h"
 #include "pages/new_page_window.h"
 #include "recorders.h"
-#include "widgets/clickable_label.h"
 #include "shared/settings.h"
+#include "widget_test_main.h"
+#include "widgets/clickable_label.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

@@ -176,8 +176,8 @@ private slots:
         }
         qInfo("%d kills in %d saves (the fastest took %lld us) in %lld ms: %d left the old file, %d the new one; "
               "%d temporary files left behind",
-              kills, attempts, qint64(fastest.count() / 1000), qint64((std::chrono::steady_clock::now() - began) / 1ms), keptOld, tookNew,
-              tempFilesLeft);
+              kills, attempts, qint64(fastest.count() / 1000), qint64((std::chrono::steady_clock::now() - began) / 1ms),
+              keptOld, tookNew, tempFilesLeft);
         QVERIFY2(kills >= kFewestKills, qPrintable(QStringLiteral("only %1 kills landed inside a save").arg(kills)));
         QVERIFY2(keptOld > 0, "no kill came before the file was replaced");
     }

@@ -1,4 +1,3 @@
-#include "widget_test_main.h"
 #include "controls.h"
 #include "files.h"
 #include "immutable.h"
@@ -7,6 +6,7 @@
 #include "network/web_window.h"
 #include "recorders.h"
 #include "shared/profile.h"
+#include "widget_test_main.h"
 
 #include <QDir>
 #include <QFile>

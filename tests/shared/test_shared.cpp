@@ -42,8 +42,8 @@ private slots:
         QTest::newRow("level abc") << QByteArray("[profile]\nlevel=abc\n") << def << false << 0 << QString();
         QTest::newRow("level 2.5") << QByteArray("[profile]\nlevel=2.5\n") << def << false << 0 << QString();
         QTest::newRow("no level") << QByteArray("[profile]\ncredential=AB\n") << def << false << 0 << QString();
-        QTest::newRow("no profile") << QByteArray("[site]\nbase=https://s.example\n") << QStringLiteral("https://s.example")
-                                    << false << 0 << QString();
+        QTest::newRow("no profile") << QByteArray("[site]\nbase=https://s.example\n")
+                                    << QStringLiteral("https://s.example") << false << 0 << QString();
         QTest::newRow("garbage") << QByteArray("\x01\x02[[[\xff\nlevel=3") << def << false << 0 << QString();
     }
     void settingsFromIni()
@@ -79,12 +79,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("address");
         QTest::newRow("https") << QStringLiteral("https://zarnet.example") << QStringLiteral("https://zarnet.example");
-        QTest::newRow("closing slash goes") << QStringLiteral("https://zarnet.example/") << QStringLiteral("https://zarnet.example");
-        QTest::newRow("a path") << QStringLiteral("http://zarnet.example/vesko/") << QStringLiteral("http://zarnet.example/vesko");
+        QTest::newRow("closing slash goes")
+            << QStringLiteral("https://zarnet.example/") << QStringLiteral("https://zarnet.example");
+        QTest::newRow("a path") << QStringLiteral("http://zarnet.example/vesko/")
+                                << QStringLiteral("http://zarnet.example/vesko");
         QTest::newRow("a port") << QStringLiteral("http://127.0.0.1:8765") << QStringLiteral("http://127.0.0.1:8765");
         QTest::newRow("IPv6 host") << QStringLiteral("http://[::1]:8080") << QStringLiteral("http://[::1]:8080");
-        QTest::newRow("capitals") << QStringLiteral("HTTPS://Zarnet.Example") << QStringLiteral("HTTPS://Zarnet.Example");
-        QTest::newRow("blanks around") << QStringLiteral("  https://zarnet.example  ") << QStringLiteral("https://zarnet.example");
+        QTest::newRow("capitals") << QStringLiteral("HTTPS://Zarnet.Example")
+                                  << QStringLiteral("HTTPS://Zarnet.Example");
+        QTest::newRow("blanks around") << QStringLiteral("  https://zarnet.example  ")
+                                       << QStringLiteral("https://zarnet.example");
         QTest::newRow("user info") << QStringLiteral("https://zarnet.example@other.host") << QString();
         QTest::newRow("user and password") << QStringLiteral("https://u:p@zarnet.example") << QString();
         QTest::newRow("query") << QStringLiteral("https://zarnet.example/?a=1") << QString();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/dialogs.h"
 #include "platform/shell.h"
+#include "widgets/dialogs.h"
 
 #include <QList>
 #include <QString>

@@ -6,16 +6,16 @@
 #include <QTest>
 
 // A test main for tests that use the web engine: the same process set-up as the program.
-#define VESKO_WEB_TEST_MAIN(TestObject)                                                                            \
-    int main(int argc, char **argv)                                                                                \
-    {                                                                                                              \
-        Startup::prepareProcess();                                                                                 \
-        QApplication app(argc, argv);                                                                              \
-        Startup::prepareApplication(app);                                                                          \
-        int rc = 0;                                                                                                \
-        {                                                                                                          \
-            TestObject tc;                                                                                         \
-            rc = QTest::qExec(&tc, argc, argv);                                                                    \
-        }                                                                                                          \
-        return rc;                                                                                                 \
+#define VESKO_WEB_TEST_MAIN(TestObject)                                                                                \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        Startup::prepareProcess();                                                                                     \
+        QApplication app(argc, argv);                                                                                  \
+        Startup::prepareApplication(app);                                                                              \
+        int rc = 0;                                                                                                    \
+        {                                                                                                              \
+            TestObject tc;                                                                                             \
+            rc = QTest::qExec(&tc, argc, argv);                                                                        \
+        }                                                                                                              \
+        return rc;                                                                                                     \
     }

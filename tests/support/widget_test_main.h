@@ -7,11 +7,11 @@
 
 // A test main for the windows: the application and the accessible interfaces, as the program's start-up
 // installs them.
-#define VESKO_WIDGET_TEST_MAIN(TestObject)                                                                         \
-    int main(int argc, char **argv)                                                                                \
-    {                                                                                                              \
-        QApplication app(argc, argv);                                                                              \
-        Accessibility::install();                                                                                  \
-        TestObject tc;                                                                                             \
-        return QTest::qExec(&tc, argc, argv);                                                                      \
+#define VESKO_WIDGET_TEST_MAIN(TestObject)                                                                             \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        QApplication app(argc, argv);                                                                                  \
+        Accessibility::install();                                                                                      \
+        TestObject tc;                                                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }
