@@ -102,6 +102,23 @@ private slots:
         QVERIFY(p.readAllStandardOutput().isEmpty());
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }
+
+    // A copy of the program loads only the system's libraries, never one laid beside it or in the folder it
+    // is started from.
+    void aLibraryBesideItIsNotLoaded()
+    {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("zarnet-vesko"));
+        QVERIFY(QFile::copy(kProgram, copy));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("libgcc_s.so.1")), "not a library"));
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(copy, {QStringLiteral("--version")});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()), QString());
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAllStandardOutput().startsWith("zarnet-vesko "));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgram)
