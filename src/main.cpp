@@ -32,11 +32,10 @@ int main(int argc, char **argv)
     case SingleInstance::Outcome::First: break;
     case SingleInstance::Outcome::Activated: return 0;
     case SingleInstance::Outcome::NoAnswer:
-        Dialogs::current().error(nullptr, QStringLiteral("Программа уже запущена из этой папки"));
-        return 1;
+    case SingleInstance::Outcome::LockInTheWay: Dialogs::current().error(nullptr, instance.refusal()); return 1;
     }
     auto window = std::make_unique<MainWindow>(Settings::load(folder, request.site), folder);
-    QObject::connect(&instance, &SingleInstance::activationRequested, window.get(), &MainWindow::bringToFront);
+    QObject::connect(&instance, &SingleInstance::raiseRequested, window.get(), &MainWindow::bringToFront);
     SignalWatcher endSignals;
     QObject::connect(&endSignals, &SignalWatcher::endRequested, window.get(), &MainWindow::endSession);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, window.get(), &MainWindow::endSession);
