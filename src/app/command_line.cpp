@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "platform/program_folder.h"
 #include "shared/settings.h"
 #include "shared/version.h"
 
@@ -66,6 +67,20 @@ QString siteRefused()
         "сайта, порт и путь по желанию; без имени пользователя, запроса и фрагмента).");
 }
 
+QString folderRefused(const QString &typed, ProgramFolder::Requested::Problem problem)
+{
+    using Problem = ProgramFolder::Requested::Problem;
+    switch (problem) {
+    case Problem::CannotMake:
+        return QStringLiteral("zarnet-vesko: не удаётся создать папку «%1» (параметр --folder)").arg(typed);
+    case Problem::NotAFolder: return QStringLiteral("zarnet-vesko: «%1» — не папка (параметр --folder)").arg(typed);
+    case Problem::NotWritable:
+        return QStringLiteral("zarnet-vesko: в папку «%1» нельзя записывать (параметр --folder)").arg(typed);
+    case Problem::None: break;
+    }
+    return {};
+}
+
 } // namespace
 
 Request parse(const QStringList &arguments)
@@ -105,7 +120,15 @@ Request parse(const QStringList &arguments)
         if (siteAddress.isNull())
             return {Request::Action::Fail, siteRefused(), {}, {}};
     }
-    return {Request::Action::Run, {}, parser.value(folder), siteAddress};
+    // The folder is made here, so that one that cannot be the program's is said before any window.
+    QString folderPath;
+    if (parser.isSet(folder)) {
+        const ProgramFolder::Requested requested = ProgramFolder::prepare(parser.value(folder));
+        if (requested.problem != ProgramFolder::Requested::Problem::None)
+            return {Request::Action::Fail, folderRefused(parser.value(folder), requested.problem), {}, {}};
+        folderPath = requested.path;
+    }
+    return {Request::Action::Run, {}, folderPath, siteAddress};
 }
 
 QStringList fromArgv(int argc, char **argv)

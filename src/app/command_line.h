@@ -14,11 +14,12 @@ struct Request {
     };
     Action action = Action::Run;
     QString text;
-    QString folder; // empty when not given
+    QString folder; // absolute, and made; empty when not given
     QString site;   // the site address, checked and without its closing "/"; empty when not given
 };
 
-// arguments.first() is the program's own name. Everything from --webEngineArgs on is the web engine's.
+// arguments.first() is the program's own name. Everything from --webEngineArgs on is the web engine's. A
+// --folder is made when missing, and refused when it cannot be made, is no folder or cannot be written.
 Request parse(const QStringList &arguments);
 
 QStringList fromArgv(int argc, char **argv);

@@ -25,6 +25,18 @@ bool isWritable(const QString &folder)
     return probe.open();
 }
 
+Requested prepare(const QString &requested)
+{
+    const QString path = QDir::cleanPath(QDir(requested).absolutePath());
+    if (QFileInfo(path).exists() && !QFileInfo(path).isDir())
+        return {path, Requested::Problem::NotAFolder};
+    if (!QDir().mkpath(path) || !QFileInfo(path).isDir())
+        return {path, Requested::Problem::CannotMake};
+    if (!isWritable(path))
+        return {path, Requested::Problem::NotWritable};
+    return {path, Requested::Problem::None};
+}
+
 QString resolve(const QString &requested, const QString &executableFolder)
 {
     if (!requested.isEmpty()) {

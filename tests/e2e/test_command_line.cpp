@@ -1,15 +1,22 @@
 // The real program's command line and terminal as a participant sees them: what --help, --version and a
 // wrong command line print and give back, display or not, and a normal start that prints nothing.
+#include "files.h"
 #include "http_test_server.h"
+#include "immutable.h"
 #include "program_process.h"
 #include "xvfb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +107,78 @@ private slots:
         QCOMPARE(QString::fromUtf8(p.readAllStandardError()), err);
         // Nothing of the program's own was made: no per-user folder, no page.
         QVERIFY(!QFileInfo::exists(dataFolderUnder(home.path())));
+    }
+
+    // A --folder that cannot be the program's folder is said in one line, before any window and whether
+    // there is a display or not, and nothing is made.
+    void aFolderThatCannotBeTheProgramsIsRefused_data()
+    {
+        QTest::addColumn<QString>("folder"); // %file is a regular file, %locked a folder nobody may write
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<QString>("err");
+        struct Case {
+            const char *name;
+            QString folder;
+            QString err;
+        };
+        const QList<Case> cases = {
+            {"cannot be made under /proc", u"/proc/x"_s,
+             u"zarnet-vesko: не удаётся создать папку «/proc/x» (параметр --folder)\n"_s},
+            {"cannot be made under a file", u"%file/sub"_s,
+             u"zarnet-vesko: не удаётся создать папку «%file/sub» (параметр --folder)\n"_s},
+            {"a file", u"%file"_s, u"zarnet-vesko: «%file» — не папка (параметр --folder)\n"_s},
+            {"/proc, which takes no files", u"/proc"_s,
+             u"zarnet-vesko: в папку «/proc» нельзя записывать (параметр --folder)\n"_s},
+            {"a folder that cannot be written", u"%locked"_s,
+             u"zarnet-vesko: в папку «%locked» нельзя записывать (параметр --folder)\n"_s},
+        };
+        for (const Case &c : cases) {
+            for (bool display : {false, true})
+                QTest::addRow("%s, %s", c.name, display ? "display" : "no display") << c.folder << display << c.err;
+        }
+    }
+    void aFolderThatCannotBeTheProgramsIsRefused()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, display);
+        QFETCH(QString, err);
+
+        QTemporaryDir home, dir;
+        const QString file = dir.filePath(u"notes.txt"_s);
+        const QString locked = dir.filePath(u"locked"_s);
+        QVERIFY(writeFile(file, "mine"));
+        QVERIFY(QDir().mkdir(locked));
+        std::optional<Immutable> immutable;
+        auto writable =
+            qScopeGuard([&] { QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        if (folder == u"%locked"_s) {
+            if (geteuid() == 0) { // permissions do not stop root
+                immutable.emplace(locked);
+                if (!immutable->isOn())
+                    QSKIP("this file system has no immutable attribute");
+            } else {
+                QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+            }
+        }
+        for (QString *text : {&folder, &err}) {
+            text->replace(u"%file"_s, file);
+            text->replace(u"%locked"_s, locked);
+        }
+
+        QProcessEnvironment env = programEnvironment(home.path());
+        if (display)
+            env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(kProgram, {u"--folder"_s, folder});
+        QVERIFY(p.waitForFinished(20000)); // no window was started: it ends by itself
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), err);
+        QCOMPARE(p.readAllStandardOutput(), QByteArray());
+        QVERIFY(!QFileInfo::exists(dataFolderUnder(home.path())));
+        QCOMPARE(readFile(file), QByteArray("mine"));
+        QCOMPARE(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void helpNamesEveryOption()
