@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/engine_arguments.h"
 #include "app/signal_watcher.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
@@ -23,7 +24,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", Startup::noDisplayMessage().toLocal8Bit().constData());
         return 1;
     }
-    QApplication app(argc, argv);
+    EngineArguments arguments(argc, argv);
+    QApplication app(arguments.count(), arguments.values());
     Startup::prepareApplication(app);
 
     const QString folder = ProgramFolder::resolve(request.folder, QCoreApplication::applicationDirPath());

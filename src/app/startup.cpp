@@ -40,8 +40,6 @@ void prepareProcess()
     // The engine's informational lines (its settings at every start, the sandbox note) stay off the terminal;
     // warnings stay. QT_LOGGING_RULES in the environment is applied after these rules and still wins.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\ndefault.info=false"));
-    // Chromium's own log lines too, fatal ones only; a --log-level already in the variable comes later and wins.
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3 " + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setApplicationName(QStringLiteral("zarnet-vesko"));
     QCoreApplication::setApplicationVersion(Version::text());

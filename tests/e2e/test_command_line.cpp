@@ -187,8 +187,10 @@ private slots:
         p.start(kProgram, {u"--help"_s});
         QVERIFY(p.waitForFinished(20000));
         const QString help = QString::fromUtf8(p.readAllStandardOutput());
-        for (const QString &line : {u"  --folder ПАПКА  "_s, u"  --site АДРЕС    "_s, u"  -h, --help      "_s,
-                                    u"  -v, --version   "_s, u"~/.local/share/Zarnet/zarnet-vesko"_s})
+        for (const QString &line :
+             {u"  --folder ПАПКА  "_s, u"  --site АДРЕС    "_s, u"  -h, --help      "_s, u"  -v, --version   "_s,
+              u"  --webEngineArgs ПАРАМЕТРЫ\n                  всё, что дальше, передать веб-движку Chromium"_s,
+              u"~/.local/share/Zarnet/zarnet-vesko"_s})
             QVERIFY2(help.contains(line), qPrintable(line));
     }
 
