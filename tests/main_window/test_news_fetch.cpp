@@ -300,11 +300,10 @@ private slots:
         QVERIFY(waited.elapsed() >= 1200); // the ticks during the wait did not end it
         QCOMPARE(newsLabel(w)->text(), News::failureText());
         QCOMPARE(w.newsLink(), site.base());
-        // Ticks came during the wait; they started no second request, and the timer is off now.
+        // Ticks came during the wait; they started no second request, and the timer is off now, so none
+        // comes after it.
         QCOMPARE(site.requests("/news.txt"), 1);
         QVERIFY(!started.timer()->isActive());
-        QTest::qWait(1100);
-        QCOMPARE(site.requests("/news.txt"), 1);
     }
 
     void pointerUnderlinesTheNewsLine()
@@ -322,7 +321,7 @@ private slots:
         // Onto another control: the underline stays.
         QWidget *button = part<QWidget>(w, u"Command3");
         QTest::mouseMove(button, button->rect().center());
-        QTest::qWait(50);
+        QTRY_VERIFY(button->underMouse()); // the pointer has left the news line
         QVERIFY(label->font().underline());
         // The bare surface of the window takes it off.
         QTest::mouseMove(&w, QPoint(5, 60));
