@@ -1,12 +1,28 @@
-// The news parser on any body text.
+// The news parser on any body text, and the reading of any plain-text body before it.
 #include "main_window/news.h"
+#include "main_window/plain_text.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+// The first byte picks the Content-Type; the rest is the body.
+const QByteArray kTypes[] = {
+    QByteArray(),
+    "text/plain",
+    "text/plain; charset=utf-8",
+    "text/plain; charset=windows-1251",
+    "text/plain; charset=\"koi8-r\"",
+    "text/plain; charset=utf-16be",
+    "text/plain; charset=shift_jis",
+    "text/plain; charset=x-user-defined",
+    "text/plain; charset=replacement",
+    "text/plain; charset=bogus; charset=latin1",
+};
+
+void checkParse(const QString &body)
 {
-    const QString body = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString base = QStringLiteral("http://127.0.0.1:8765");
     const News news = News::parse(body, base);
 
@@ -25,5 +41,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (news.text.contains(u';') || news.link.contains(u';'))
             std::abort();
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    checkParse(QString::fromUtf8(bytes));
+    if (bytes.isEmpty())
+        return 0;
+
+    const QByteArray &type = kTypes[static_cast<unsigned char>(bytes.front()) % std::size(kTypes)];
+    const QByteArrayView body = bytes.sliced(1);
+    if (!PlainText::isPlainText(type))
+        std::abort();
+    const std::optional<QString> text = PlainText::bodyText(body, type);
+    if (!text)
+        return 0;
+    // The page's text has no carriage return and no NUL, and no more characters than the body has bytes.
+    if (text->contains(u'\r') || text->contains(QChar(u'\0')) || text->size() > body.size())
+        std::abort();
+    checkParse(*text);
     return 0;
 }
