@@ -1,5 +1,7 @@
 #include "main_window/news_fetch.h"
 
+#include "main_window/plain_text.h"
+
 #include <QByteArrayView>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -11,12 +13,14 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
 // How long the hidden page may take to read a body that has arrived.
 constexpr std::chrono::seconds kReadLimit{5};
+// Redirects followed; one more is a failed fetch.
+constexpr int kMostRedirects = 5;
 
 // The hidden page reads the body it was given and fetches nothing else: no stylesheet, frame or image of a
 // news body reaches the network.
@@ -30,24 +34,38 @@ public:
     }
 };
 
-// A plain text whose first 512 bytes hold control bytes that no text has is taken for a binary file, of
-// which the browser shows no text (its own sniffing of text/plain; a byte order mark says text).
-bool looksBinary(QByteArrayView body)
-{
-    if (body.startsWith("\xEF\xBB\xBF") || body.startsWith("\xFE\xFF") || body.startsWith("\xFF\xFE"))
-        return false;
-    for (char c : body.first(std::min<qsizetype>(body.size(), 512))) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b <= 0x08 || b == 0x0B || (b >= 0x0E && b <= 0x1A) || (b >= 0x1C && b <= 0x1F))
-            return true;
+// The hidden page shows the body it was given and goes nowhere from it: a refresh, a link, a form or a frame
+// of the body opens nothing.
+class BodyPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        // The one navigation allowed is the first, to the body itself.
+        return isMainFrame && url.scheme() == u"data" && std::exchange(m_first, false);
     }
-    return false;
+
+private:
+    bool m_first = true;
+};
+
+// A redirect may lead to another host, and from http up to https; never down from https, never to another
+// scheme (file:, ftp:).
+bool mayRedirect(const QUrl &from, const QUrl &to)
+{
+    const QString before = from.scheme().toLower();
+    const QString after = to.scheme().toLower();
+    if (before == u"http")
+        return after == u"http" || after == u"https";
+    return before == u"https" && after == u"https";
 }
 
-bool isRedirect(const QNetworkReply *reply)
+// The statuses a browser follows to the Location the answer names.
+bool isRedirect(int status)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return status >= 300 && status < 400;
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 } // namespace
@@ -66,10 +84,16 @@ std::optional<News> NewsFetch::fetch()
 {
     m_body.clear();
     m_bodyText.reset();
+    m_redirects = 0;
     if (!m_network)
         m_network = std::make_unique<QNetworkAccessManager>();
-    request();
+    request(QUrl(m_siteBase + QStringLiteral("/news.txt")));
 
+    // At the limit the text is read as far as it has come.
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, this, [this] { bodyEnded(false); });
+    limit.start(m_limit);
     QEventLoop loop;
     m_loop = &loop;
     if (!m_bodyText)
@@ -93,33 +117,50 @@ void NewsFetch::abandon()
         m_loop->quit();
 }
 
-void NewsFetch::request()
+void NewsFetch::request(const QUrl &url)
 {
-    const QUrl url(m_siteBase + QStringLiteral("/news.txt"));
     QNetworkRequest request(url);
-    // A redirect may lead to another host, never to another scheme.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
+    // Redirects are followed here, each with a request of its own (the network's own following loses the
+    // answer after a server that closes every connection).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     m_reply = m_network->get(request);
     m_reply->setReadBufferSize(BodyLimit + 1);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &NewsFetch::answered);
+    connect(m_reply, &QNetworkReply::readyRead, this, &NewsFetch::received);
+    connect(m_reply, &QNetworkReply::errorOccurred, this, &NewsFetch::failed);
+    connect(m_reply, &QNetworkReply::finished, this, [this] { bodyEnded(true); });
+}
 
+void NewsFetch::answered()
+{
     QNetworkReply *reply = m_reply;
-    const QString scheme = url.scheme();
-    connect(reply, &QNetworkReply::redirected, this, [this, reply, scheme](const QUrl &to) {
-        if (to.scheme() == scheme)
-            emit reply->redirectAllowed();
-        else
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray location = reply->rawHeader("Location");
+    if (isRedirect(status) && !location.isEmpty()) {
+        const QUrl from = reply->url();
+        const QUrl to = from.resolved(QUrl::fromEncoded(location));
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+        if (++m_redirects > kMostRedirects || !to.isValid() || !mayRedirect(from, to))
             done({});
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!isRedirect(reply) && length.isValid() && length.toLongLong() > BodyLimit)
-            done({}); // too long to be read at all
-    });
-    connect(reply, &QNetworkReply::readyRead, this, &NewsFetch::received);
-    connect(reply, &QNetworkReply::finished, this, [this] { bodyEnded(true); });
-    // At the limit the text is read as far as it has come.
-    QTimer::singleShot(m_limit, reply, [this] { bodyEnded(false); });
+        else
+            request(to);
+        return;
+    }
+    // An announced length counts the bytes on the wire; a compressed body is counted as it is inflated.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!reply->hasRawHeader("Content-Encoding") && length.isValid() && length.toLongLong() > BodyLimit)
+        done({}); // too long to be read at all
+}
+
+void NewsFetch::failed(QNetworkReply::NetworkError error)
+{
+    // A body that cannot be inflated (a bomb, or broken) is a failed fetch at once: the network stops there
+    // without finishing the reply. Any other error (a status of 400 or more among them) comes with the end.
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (error == QNetworkReply::UnknownContentError && status.isValid() && status.toInt() < 400)
+        done({});
 }
 
 void NewsFetch::received()
@@ -133,7 +174,7 @@ void NewsFetch::received()
 
 void NewsFetch::bodyEnded(bool complete)
 {
-    if (m_bodyText || m_page)
+    if (m_bodyText || m_page || !m_reply)
         return; // decided already, or the page reads the body
     received();
     if (m_bodyText)
@@ -153,16 +194,16 @@ void NewsFetch::bodyEnded(bool complete)
 
 void NewsFetch::readText(const QByteArray &contentType)
 {
-    // The type as the site sent it, charset included; a body without one is taken for plain text.
-    QString type = QString::fromLatin1(contentType).remove(u' ');
-    if (type.isEmpty())
-        type = QStringLiteral("text/plain");
-    const bool plain = type.startsWith(u"text/plain", Qt::CaseInsensitive);
-    if (m_body.isEmpty() || (plain && looksBinary(m_body))) {
+    if (m_body.isEmpty()) {
         done({});
         return;
     }
-    m_page = std::make_unique<QWebEnginePage>();
+    // A plain text (or a body without a type) is read here; anything else is what a page makes of it.
+    if (PlainText::isPlainText(contentType)) {
+        done(PlainText::bodyText(m_body, contentType).value_or(QString()));
+        return;
+    }
+    m_page = std::make_unique<BodyPage>(this);
     m_page->setObjectName(QStringLiteral("WebBrowser_update"));
     // Only the text of the document is wanted; nothing it carries is run or fetched.
     m_page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
@@ -178,7 +219,8 @@ void NewsFetch::readText(const QByteArray &contentType)
         });
     });
     QTimer::singleShot(kReadLimit, page, [this] { done({}); });
-    page->setContent(m_body, type);
+    // The type as the site sent it, charset included.
+    page->setContent(m_body, QString::fromLatin1(contentType).remove(u' '));
 }
 
 void NewsFetch::done(const QString &bodyText)

@@ -3,6 +3,7 @@
 #include "main_window/news.h"
 
 #include <QByteArray>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,16 +14,18 @@
 
 class QEventLoop;
 class QNetworkAccessManager;
-class QNetworkReply;
+class QUrl;
 class QWebEnginePage;
 
-// Fetches the news line of the project site and reads it: news.txt is fetched with a bounded body, and the
-// bytes are handed with their content type to a hidden page, whose body text is what the participant's
-// browser would show of them. The wait runs a nested event loop, so the window stays usable meanwhile.
+// Fetches the news line of the project site and reads it: news.txt is fetched with a bounded body; a plain
+// text is read as the participant's browser would show it, and any other type is handed to a hidden page,
+// whose body text is what the browser would show. The wait runs a nested event loop, so the window stays
+// usable meanwhile.
 class NewsFetch : public QObject {
     Q_OBJECT
 public:
-    // More than this is no news line: such a body, or one still arriving past it, is a failed fetch.
+    // More than this is no news line: such a body, or one still arriving past it (counted after it is
+    // inflated), is a failed fetch.
     static constexpr qsizetype BodyLimit = 64 * 1024;
 
     // limit: how long the fetch waits for the site.
@@ -36,7 +39,9 @@ public:
     bool isWaiting() const { return !m_loop.isNull(); }
 
 private:
-    void request();
+    void request(const QUrl &url);
+    void answered();
+    void failed(QNetworkReply::NetworkError error);
     void received();
     void bodyEnded(bool complete);
     void readText(const QByteArray &contentType);
@@ -46,8 +51,9 @@ private:
     std::chrono::milliseconds m_limit;
     std::unique_ptr<QNetworkAccessManager> m_network; // made at the first fetch, not at start-up
     QPointer<QNetworkReply> m_reply;
+    int m_redirects = 0; // followed so far
     QByteArray m_body;
-    std::unique_ptr<QWebEnginePage> m_page; // WebBrowser_update, only while it reads the body
+    std::unique_ptr<QWebEnginePage> m_page; // WebBrowser_update, a child only while it reads a body not plain text
     std::optional<QString> m_bodyText;      // set when the fetch has a result
     QPointer<QEventLoop> m_loop;
 };
