@@ -7,7 +7,8 @@
 
 namespace {
 
-// The first byte picks the Content-Type; the rest is the body.
+// The first byte picks the Content-Type (0xFF: the bytes up to the first line feed are one); the rest is the
+// body.
 const QByteArray kTypes[] = {
     QByteArray(),
     "text/plain",
@@ -52,10 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (bytes.isEmpty())
         return 0;
 
-    const QByteArray &type = kTypes[static_cast<unsigned char>(bytes.front()) % std::size(kTypes)];
-    const QByteArrayView body = bytes.sliced(1);
-    if (!PlainText::isPlainText(type))
+    QByteArrayView type = kTypes[static_cast<unsigned char>(bytes.front()) % std::size(kTypes)];
+    QByteArrayView body = bytes.sliced(1);
+    if (bytes.front() == '\xff') {
+        // A type of any bytes, up to the first line feed.
+        const qsizetype end = body.indexOf('\n');
+        type = end < 0 ? body : body.first(end);
+        body = end < 0 ? QByteArrayView() : body.sliced(end + 1);
+        PlainText::isPlainText(type);
+    } else if (!PlainText::isPlainText(type)) {
         std::abort();
+    }
     const std::optional<QString> text = PlainText::bodyText(body, type);
     if (!text)
         return 0;
