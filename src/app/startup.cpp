@@ -41,6 +41,9 @@ void prepareProcess()
     // warnings stay. QT_LOGGING_RULES in the environment is applied after these rules and still wins.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\ndefault.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The level page reaches a screen reader: the engine builds the page's accessibility tree once Qt's
+    // accessibility is active (an assistive technology asked for it), and costs nothing until then.
+    qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     QCoreApplication::setApplicationName(QStringLiteral("zarnet-vesko"));
     QCoreApplication::setApplicationVersion(Version::text());
     QCoreApplication::setOrganizationName(QStringLiteral("Zarnet"));

@@ -14,7 +14,8 @@ bool sandboxMustBeOff(unsigned effectiveUserId);
 bool hasDisplay();
 QString noDisplayMessage();
 
-// Before the QApplication: sandbox decision and the shared OpenGL contexts the web engine wants.
+// Before the QApplication: sandbox decision, the shared OpenGL contexts the web engine wants, and the level
+// page's accessibility for when an assistive technology turns Qt's on.
 void prepareProcess();
 
 // After the QApplication: Qt's standard buttons and the web view's menus in Russian, the program's fonts,

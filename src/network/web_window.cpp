@@ -30,11 +30,9 @@ WebWindow::WebWindow(Ledger &ledger, const Profile &profile, const QString &prog
     setFont(Look::defaultFont());
     Look::fixDialogSize(this, kWidth, kHeight);
     m_ui->Text1->setAccepts([](QChar c) { return c >= u'0' && c <= u'9'; }); // the WMID: typed digits only
-    for (QWidget *w : {m_ui->Label2, m_ui->Label5, m_ui->Label3, m_ui->Label1, m_ui->Label7})
+    for (QLabel *w : {m_ui->Label2, m_ui->Label5, m_ui->Label3, m_ui->Label1})
         w->setFont(Look::boldFont());
-    QPalette red = m_ui->Label7->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    m_ui->Label7->setPalette(red);
+    m_ui->Label7->setFont(Look::boldFont());
 
     connect(m_ui->Command1, &QPushButton::clicked, this, &WebWindow::addParticipant);
     connect(m_ui->Command2, &QPushButton::clicked, this, &QDialog::reject);
@@ -91,8 +89,14 @@ void WebWindow::UpDate()
     m_ui->Label4->setText(QString::number(m_ui->List1->count()));
     // The notice goes again when a delete has taken the earnings below the threshold.
     const int notice = Ledger::noticeLevel(earnings, m_currentLevel);
-    m_ui->Label7->setText(notice ? LedgerText::notice(notice) : QString());
-    setClientHeight(notice ? kNoticeHeight : kHeight);
+    // The window has room for the notice before it appears, and it has gone before the room does.
+    if (notice) {
+        setClientHeight(kNoticeHeight);
+        m_ui->Label7->setNotice(LedgerText::notice(notice));
+    } else {
+        m_ui->Label7->setNotice(QString());
+        setClientHeight(kHeight);
+    }
 }
 
 void WebWindow::setClientHeight(int twips)

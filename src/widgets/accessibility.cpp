@@ -1,10 +1,14 @@
 #include "widgets/accessibility.h"
 
 #include "widgets/clickable_label.h"
+#include "widgets/focus_ring.h"
+#include "widgets/notice_label.h"
 #include "widgets/tab_strip.h"
+#include "widgets/value_label.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFrame>
 #include <QStringList>
 
 namespace {
@@ -25,19 +29,65 @@ protected:
     ClickableLabel *label() const { return static_cast<ClickableLabel *>(widget()); }
 };
 
-// A link label: named by the caption beside it (a label whose buddy it is) or else by its own text.
+// The caption of a control: the label whose buddy it is.
+QLabel *captionOf(const QWidget *control)
+{
+    if (!control->parentWidget())
+        return nullptr;
+    for (QLabel *label : control->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (label->buddy() == control)
+            return label;
+    }
+    return nullptr;
+}
+
+// A link label: named by what it says, and described by its caption when it has one (the news line is
+// "Информация:" and then the news); an empty link is named by its caption.
 class LinkAccessible : public PressableLabel {
 public:
     explicit LinkAccessible(ClickableLabel *label) : PressableLabel(label, QAccessible::Link) {}
 
     QString text(QAccessible::Text t) const override
     {
-        QString s = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && s.isEmpty())
-            s = label()->text();
-        else if (t == QAccessible::Value)
-            s = label()->text(); // the news line: its caption names it, the text is what it says
-        return s;
+        const QLabel *caption = captionOf(label());
+        if (t == QAccessible::Name && label()->accessibleName().isEmpty()) {
+            if (!label()->text().isEmpty() || !caption)
+                return label()->text();
+            return caption->text();
+        }
+        if (t == QAccessible::Description && label()->accessibleDescription().isEmpty() && caption &&
+            !label()->text().isEmpty())
+            return caption->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A value beside its caption, read as one: "Участников в списке: 3".
+class ValueAccessible : public QAccessibleWidget {
+public:
+    explicit ValueAccessible(ValueLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *label = static_cast<ValueLabel *>(widget());
+        if (t != QAccessible::Name || !label->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        const QLabel *caption = captionOf(label);
+        return caption ? caption->text().trimmed() + u' ' + label->text() : label->text();
+    }
+};
+
+// A window's notice: an alert, named by its text.
+class AlertAccessible : public QAccessibleWidget {
+public:
+    explicit AlertAccessible(NoticeLabel *label) : QAccessibleWidget(label, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *label = static_cast<NoticeLabel *>(widget());
+        if (t == QAccessible::Name && label->accessibleName().isEmpty())
+            return label->text();
+        return QAccessibleWidget::text(t);
     }
 };
 
@@ -99,6 +149,16 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     }
     if (className == u"TabStrip")
         return new TabStripAccessible(static_cast<TabStrip *>(object));
+    if (className == u"ValueLabel")
+        return new ValueAccessible(static_cast<ValueLabel *>(object));
+    if (className == u"NoticeLabel")
+        return new AlertAccessible(static_cast<NoticeLabel *>(object));
+    if (className == u"QFrame") {
+        // The windows' lines are separators, not frames around nothing.
+        auto *frame = static_cast<QFrame *>(object);
+        if (frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine)
+            return new QAccessibleWidget(frame, QAccessible::Separator);
+    }
     if (windowClasses().contains(className)) {
         auto *window = static_cast<QWidget *>(object);
         if (window->isWindow())
@@ -118,6 +178,7 @@ void install()
         return true;
     }();
     (void)installed;
+    FocusRing::install();
 }
 
 void presentAsWindow(const QMetaObject &windowClass)
