@@ -1,4 +1,5 @@
 #include "controls.h"
+#include "focus_shots.h"
 #include "help/help_window.h"
 #include "keys.h"
 #include "profiles.h"
@@ -160,6 +161,32 @@ private slots:
         QTest::mouseClick(w.close, Qt::LeftButton);
         QVERIFY(!w.window.isVisible());
         QVERIFY(w.shell.opened.isEmpty());
+    }
+
+    // Each stop of the Tab order looks different with the focus, the default button "Закрыть" too, which
+    // looks like a focused button without it.
+    void focusShows_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("before");
+        QTest::newRow("the address box") << u"Text1"_s << u"Command1"_s;
+        QTest::newRow("the link Написать") << u"Label4"_s << u"Text1"_s;
+        QTest::newRow("the default button") << u"Command1"_s << u"Label4"_s;
+    }
+    void focusShows()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, before);
+        OpenWindow w(QStringLiteral("curator@example.org"));
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QWidget *target = part<QWidget>(w.window, control);
+        part<QWidget>(w.window, before)->setFocus(Qt::TabFocusReason);
+        const QImage without = shotOf(w.window);
+        pressKey(u"Tab"_s);
+        QCOMPARE(QApplication::focusWidget(), target);
+        const QString seen = focusShownOn(target, shotOf(w.window), without, placeOf(w.window, target));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
     }
 };
 

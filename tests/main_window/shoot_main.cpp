@@ -18,6 +18,7 @@ int main(int argc, char **argv)
     Startup::prepareProcess();
     QApplication app(argc, argv);
     Startup::prepareApplication(app);
+    prepareShots();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
 
     HttpTestServer site;

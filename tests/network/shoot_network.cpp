@@ -17,6 +17,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    prepareShots();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
 
     QTemporaryDir dir;

@@ -15,6 +15,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    prepareShots();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     RecordingShell shell;
 

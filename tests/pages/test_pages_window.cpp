@@ -1,4 +1,5 @@
 #include "controls.h"
+#include "focus_shots.h"
 #include "keys.h"
 #include "pages/new_page_window.h"
 #include "profiles.h"
@@ -547,6 +548,30 @@ private slots:
         QCOMPARE(seen, (QStringList{QStringLiteral("Z"), {}, {}, QStringLiteral("Z"), {}, {}}));
         QCOMPARE(shell.opened.size(), 2);
         QVERIFY(escapeClosed);
+    }
+
+    // The default button "Создать" and the address box, which the style shows no focus of, carry the ring.
+    void focusShows_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("before");
+        QTest::newRow("the default button") << u"Command1"_s << u"Text1"_s;
+        QTest::newRow("the address box") << u"Text_Url"_s << u"Command_Change"_s;
+    }
+    void focusShows()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, before);
+        OpenWindow w;
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QWidget *target = part<QWidget>(w.window, control);
+        part<QWidget>(w.window, before)->setFocus(Qt::TabFocusReason);
+        const QImage without = shotOf(w.window);
+        pressKey(u"Tab"_s);
+        QCOMPARE(QApplication::focusWidget(), target);
+        const QString seen = focusShownOn(target, shotOf(w.window), without, placeOf(w.window, target));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
     }
 };
 
