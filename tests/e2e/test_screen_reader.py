@@ -27,7 +27,7 @@ except ImportError as e:
 
 NEWS = "Открыт приём заявок на 3 уровень"
 NOTICE = "Внимание!!! У вас достаточно средств для перехода на 2 уровень!!!"
-DEADLINE = 20  # seconds for any one thing to show; a pass takes a few
+DEADLINE = 10  # seconds for any one thing to show; a whole pass takes a few
 
 
 class Failed(Exception):

@@ -152,11 +152,12 @@ private slots:
         if (!AccessibilityEvents::available())
             QSKIP("needs Qt's private headers (qt6-base-private-dev; make test installs it)");
         ShownWindow s(u"http://127.0.0.1:9"_s, 2);
-        QTest::qWait(300); // time the engine would take to send a tree
+        QTest::qWait(500); // nothing can say that no tree comes: the time one takes when it does, twice
         QCOMPARE(pageAsRead(s.w.webBrowser()), QStringList());
 
         AccessibilityEvents on;
-        QTRY_VERIFY_WITH_TIMEOUT(pageAsRead(s.w.webBrowser()).contains(u"heading: 2 уровень"_s), 10000);
+        // Within a limit of its own: a tree that never comes fails at the limit.
+        QVERIFY(QTest::qWaitFor([&] { return pageAsRead(s.w.webBrowser()).contains(u"heading: 2 уровень"_s); }, 10000));
         const QStringList read = pageAsRead(s.w.webBrowser());
         QCOMPARE(read.first(), u"heading: 2 уровень"_s);
         QVERIFY2(read.contains(u"link: Как вести учёт в программе"_s), qPrintable(read.join(u'\n')));
@@ -172,8 +173,9 @@ private slots:
 
         // Another level: its page is read in its turn.
         s.w.Level_Click(0);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            pageAsRead(s.w.webBrowser()).value(0) == u"heading: Начало: как устроен проект Zarnet"_s, 10000);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return pageAsRead(s.w.webBrowser()).value(0) == u"heading: Начало: как устроен проект Zarnet"_s; },
+            10000));
         QVERIFY(pageAsRead(s.w.webBrowser()).contains(u"link: Цены уровней"_s));
     }
 
