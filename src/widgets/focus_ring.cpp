@@ -60,11 +60,6 @@ void FocusRing::install()
     (void)installed;
 }
 
-QWidget *FocusRing::target()
-{
-    return ring() && ring()->isVisible() ? ring()->m_target.data() : nullptr;
-}
-
 void FocusRing::follow(QWidget *focus)
 {
     if (focus) {

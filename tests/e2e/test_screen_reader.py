@@ -164,8 +164,9 @@ def main():
     listener = Atspi.EventListener.new(on_name)
     listener.register("object:property-change:accessible-name")
 
+    log = open(os.path.join(root, "program.log"), "w+b")  # a file: a full pipe would stop the program
     proc = subprocess.Popen([program, "--folder", folder, "--site", "http://127.0.0.1:%d" % site.server_port],
-                            env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                            env=env, stdout=log, stderr=subprocess.STDOUT)
     app = None
     try:
         app = wait_for("the program on the desktop", lambda: next(
@@ -219,12 +220,14 @@ def main():
         listener.deregister("object:property-change:accessible-name")
         proc.send_signal(signal.SIGTERM)
         try:
-            out, _ = proc.communicate(timeout=20)
+            proc.wait(timeout=20)
         except subprocess.TimeoutExpired:
             proc.kill()
-            out, _ = proc.communicate()
+            proc.wait()
         if proc.returncode != 0:
-            print("the program ended with %s:\n%s" % (proc.returncode, out.decode(errors="replace")[-3000:]))
+            log.seek(0)
+            print("the program ended with %s:\n%s" % (proc.returncode, log.read().decode(errors="replace")[-3000:]))
+        log.close()
         site.shutdown()
         subprocess.run(["rm", "-rf", root])
 
