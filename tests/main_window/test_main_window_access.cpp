@@ -62,31 +62,36 @@ struct ShownWindow {
 };
 
 // The page as a screen reader reads it: "<role>: <text>" for its headings, paragraphs, list items and links,
-// the text of each gathered from the pieces inside it.
+// the text of each gathered from the pieces inside it. The page's nodes are the web engine's, whose classes
+// carry no type information: a build that checks dynamic types is told not to check these calls.
+VESKO_NO_VPTR_CHECK QString textOf(QAccessibleInterface *node)
+{
+    QString text;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (QAccessibleInterface *child = node->child(i))
+            text += child->role() == QAccessible::StaticText ? child->text(QAccessible::Name) : textOf(child);
+    return text;
+}
+
+VESKO_NO_VPTR_CHECK void readInto(QStringList &out, QAccessibleInterface *node, int depth)
+{
+    if (!node || depth > 40)
+        return;
+    switch (node->role()) {
+    case QAccessible::Heading: out << u"heading: "_s + node->text(QAccessible::Name); break;
+    case QAccessible::Paragraph: out << u"paragraph: "_s + textOf(node); break;
+    case QAccessible::ListItem: out << u"list item: "_s + textOf(node); break;
+    case QAccessible::Link: out << u"link: "_s + node->text(QAccessible::Name); break;
+    default: break;
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        readInto(out, node->child(i), depth + 1);
+}
+
 QStringList pageAsRead(QWebEngineView *view)
 {
     QStringList out;
-    std::function<QString(QAccessibleInterface *)> textOf = [&](QAccessibleInterface *node) {
-        QString text;
-        for (int i = 0; i < node->childCount(); ++i)
-            if (QAccessibleInterface *child = node->child(i))
-                text += child->role() == QAccessible::StaticText ? child->text(QAccessible::Name) : textOf(child);
-        return text;
-    };
-    std::function<void(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *node, int depth) {
-        if (!node || depth > 40)
-            return;
-        switch (node->role()) {
-        case QAccessible::Heading: out << u"heading: "_s + node->text(QAccessible::Name); break;
-        case QAccessible::Paragraph: out << u"paragraph: "_s + textOf(node); break;
-        case QAccessible::ListItem: out << u"list item: "_s + textOf(node); break;
-        case QAccessible::Link: out << u"link: "_s + node->text(QAccessible::Name); break;
-        default: break;
-        }
-        for (int i = 0; i < node->childCount(); ++i)
-            walk(node->child(i), depth + 1);
-    };
-    walk(QAccessible::queryAccessibleInterface(view), 0);
+    readInto(out, QAccessible::queryAccessibleInterface(view), 0);
     return out;
 }
 

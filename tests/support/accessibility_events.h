@@ -6,6 +6,14 @@
 #include <QPointer>
 #include <QStringList>
 
+// For calls on the web engine's accessible objects, whose classes carry no type information: a build that
+// checks dynamic types (UBSan's vptr check) would reject any call on them.
+#if defined(__clang__)
+#define VESKO_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
+#else
+#define VESKO_NO_VPTR_CHECK
+#endif
+
 #ifdef VESKO_HAVE_QT_GUI_PRIVATE
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -67,7 +75,7 @@ private:
         static QList<Event> list;
         return list;
     }
-    static void record(QAccessibleEvent *event)
+    VESKO_NO_VPTR_CHECK static void record(QAccessibleEvent *event)
     {
         QAccessibleInterface *iface = event->accessibleInterface();
         if (!iface || event->child() >= 0)
