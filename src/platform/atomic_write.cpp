@@ -1,7 +1,15 @@
 #include "platform/atomic_write.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace AtomicWrite {
 
@@ -21,6 +29,31 @@ bool replace(const QString &path, const QByteArray &bytes, QFileDevice::Permissi
         return false;
     }
     return file.commit();
+}
+
+Created createNew(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
+{
+    const QFileInfo info(path);
+    QTemporaryFile file(info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".XXXXXX")));
+    if (!file.open() || !file.setPermissions(permissions) || file.write(bytes) != bytes.size() || !file.flush() ||
+        ::fsync(file.handle()) != 0)
+        return Created::Failed;
+    const QByteArray from = QFile::encodeName(file.fileName());
+    const QByteArray to = QFile::encodeName(path);
+    // The new name appears whole or not at all, and an existing one is never replaced: two programs that
+    // pick the same name in the same second keep both files.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        file.setAutoRemove(false);
+        return Created::Written;
+    }
+    if (errno == EEXIST)
+        return Created::Exists;
+    if (errno != EINVAL && errno != ENOSYS)
+        return Created::Failed;
+    // A file system without that kind of rename: a second name for the file, which never replaces either.
+    if (::link(from.constData(), to.constData()) == 0)
+        return Created::Written;
+    return errno == EEXIST ? Created::Exists : Created::Failed;
 }
 
 } // namespace AtomicWrite

@@ -8,7 +8,13 @@ namespace AtomicWrite {
 
 // Replaces the file at path (the target of a link) by bytes, whole or not at all: a failed or interrupted
 // write leaves the old file as it was. A file it creates gets newFilePermissions; an existing one keeps its
-// own. False when the file could not be written.
+// own. False when the file could not be written. Whether a path may be written at all is OwnFile's rule.
 bool replace(const QString &path, const QByteArray &bytes, QFileDevice::Permissions newFilePermissions);
+
+enum class Created { Written, Exists, Failed };
+
+// Writes bytes as a new file at path, whole or not at all, and never over anything already there (then
+// Exists, writing nothing). The file gets permissions, whatever the umask.
+Created createNew(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions);
 
 } // namespace AtomicWrite
