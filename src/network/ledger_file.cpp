@@ -2,10 +2,13 @@
 
 #include "codec/ansi_code_page.h"
 #include "network/ledger.h"
+#include "network/ledger_copies.h"
 #include "platform/atomic_write.h"
+#include "platform/own_file.h"
 #include "platform/regular_file.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -152,9 +155,28 @@ bool load(Ledger &ledger, const QString &folder)
 
 bool save(Ledger &ledger, const QString &folder)
 {
-    // The ledger tells who paid the participant: a new file is his alone to read.
-    const bool saved =
-        AtomicWrite::replace(path(folder), bytes(ledger), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray out = bytes(ledger);
+    const OwnFile::Target target = OwnFile::writeTarget(folder, QStringLiteral("web.dat"));
+    bool saved = false;
+    if (target.kind == OwnFile::Kind::Missing) {
+        // The ledger tells who paid the participant: a new file is his alone to read.
+        saved = AtomicWrite::replace(target.path, out, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    } else if (target.kind != OwnFile::Kind::Refused) {
+        // The old file goes to backups/ first; one that cannot be read, and so not kept, is not replaced.
+        const RegularFile::Contents old = RegularFile::read(target.path, MaxBytes);
+        if (old.status == RegularFile::Status::Read && old.bytes == out) {
+            saved = true;
+        } else if (old.status == RegularFile::Status::Read) {
+            // A backup that cannot be written does not stop the save: the ledger holds what the file held.
+            // A save that fails has replaced nothing, so its backup goes again.
+            const QString backup = old.bytes.isEmpty() ? QString() : LedgerCopies::writeBackup(folder, old.bytes);
+            saved = AtomicWrite::replace(target.path, out, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (saved)
+                LedgerCopies::rotateBackups(folder);
+            else if (!backup.isEmpty())
+                QFile::remove(backup);
+        }
+    }
     ledger.setUnsavedChanges(!saved);
     return saved;
 }

@@ -26,8 +26,11 @@ QByteArray bytes(const Ledger &ledger);
 // a read error. After a failed save the ledger in memory is newer than the file, so it is kept and the
 // file is not read.
 bool load(Ledger &ledger, const QString &folder);
-// Writes folder/web.dat in place of the old file (a new one readable by its owner only). False when it
-// could not be written: the old file is then left whole, and the ledger has unsaved changes.
+// Writes folder/web.dat in place of the old file (a new one readable by its owner only), when OwnFile
+// allows it: through a link only to a regular file inside the folder. The old file, when the bytes differ
+// and it was not empty, is kept in backups/ first (LedgerCopies); bytes equal to the file's write nothing.
+// False when it could not be written, or was refused: the old file is then left whole, and the ledger has
+// unsaved changes.
 bool save(Ledger &ledger, const QString &folder);
 
 } // namespace LedgerFile

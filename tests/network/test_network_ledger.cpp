@@ -1,15 +1,21 @@
 #include "files.h"
 #include "ledger_entries.h"
 #include "network/ledger.h"
+#include "network/ledger_copies.h"
 #include "network/ledger_file.h"
 #include "network/ledger_text.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -41,6 +47,27 @@ QByteArray lines(int first, int count)
     for (int i = first; i < first + count; ++i)
         out += '"' + QByteArray::number(100000000000LL + i) + "\"," + QByteArray::number(i % 4 + 1) + "\r\n";
     return out;
+}
+
+// The files of a folder, hidden ones too, by name.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Their bytes, in the order of their names.
+QList<QByteArray> contentsIn(const QString &folder)
+{
+    QList<QByteArray> out;
+    for (const QString &name : filesIn(folder))
+        out.append(readFile(QDir(folder).filePath(name)));
+    return out;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 QStringList levels(int level, int count)
@@ -463,7 +490,159 @@ private slots:
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
         QCOMPARE(readFile(path), old);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{u"web.dat"_s});
+        // The backup of the old file went again with the save that could not replace it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 (QStringList{u"backups"_s, u"web.dat"_s}));
+        QCOMPARE(filesIn(dir.filePath(u"backups"_s)), QStringList());
+    }
+
+    // Before a save replaces web.dat with other bytes, the old file goes to backups/ (0600, the folder
+    // 0700); a save of the same bytes, an empty or a missing web.dat keep nothing.
+    void saveKeepsTheOldFileInBackups()
+    {
+        QTemporaryDir dir;
+        const QString path = LedgerFile::path(dir.path());
+        const QString backups = dir.filePath(u"backups"_s);
+        const mode_t oldMask = ::umask(0);
+        const auto restore = qScopeGuard([oldMask] { ::umask(oldMask); });
+
+        Ledger ledger = ledgerOf({u"1|1"_s});
+        QVERIFY(LedgerFile::save(ledger, dir.path())); // no web.dat before
+        QVERIFY(!QFileInfo::exists(backups));
+        QVERIFY(writeFile(path, {}));
+        QVERIFY(LedgerFile::save(ledger, dir.path())); // an empty one before
+        QVERIFY(!QFileInfo::exists(backups));
+        QCOMPARE(readFile(path), QByteArray("\"1\",1\r\n"));
+
+        ledger.add(u"2"_s, 2);
+        QVERIFY(LedgerFile::save(ledger, dir.path()));
+        QCOMPARE(contentsIn(backups), QList<QByteArray>{"\"1\",1\r\n"});
+        QCOMPARE(modeOf(backups), mode_t(0700));
+        QCOMPARE(modeOf(QDir(backups).filePath(filesIn(backups).first())), mode_t(0600));
+        const QDateTime mtime = QFileInfo(path).lastModified();
+
+        QVERIFY(LedgerFile::save(ledger, dir.path())); // the same bytes: nothing written, nothing kept
+        QCOMPARE(contentsIn(backups), QList<QByteArray>{"\"1\",1\r\n"});
+        QCOMPARE(QFileInfo(path).lastModified(), mtime);
+
+        ledger.remove(u"1"_s);
+        QVERIFY(LedgerFile::save(ledger, dir.path()));
+        QCOMPARE(readFile(path), QByteArray("\"2\",2\r\n"));
+        QCOMPARE(contentsIn(backups), (QList<QByteArray>{"\"1\",1\r\n", "\"1\",1\r\n\"2\",2\r\n"}));
+    }
+
+    // The 20 newest backups stay, counted by the time in their names and then by their number ("-10" after
+    // "-9"); the participant's own files there are never touched.
+    void backupsBeyondTwentyGoOldestFirst()
+    {
+        QTemporaryDir dir;
+        const QDir backups(dir.filePath(u"backups"_s));
+        QVERIFY(backups.mkpath(u"."_s));
+        QStringList made;
+        for (int n = 1; n <= 11; ++n)
+            made << (n == 1 ? u"web.dat-20240101-120000"_s : u"web.dat-20240101-120000-%1"_s.arg(n));
+        for (int s = 1; s <= 10; ++s)
+            made << u"web.dat-20240101-1200%1"_s.arg(s, 2, 10, QChar(u'0'));
+        const QStringList his{u"notes.txt"_s, u"web.dat-mine"_s, u"web.dat-20240101"_s};
+        for (const QString &name : made + his)
+            QVERIFY(writeFile(backups.filePath(name), name.toUtf8()));
+        QVERIFY(backups.mkdir(u"web.dat-20230101-000000"_s)); // a folder of that name is no backup
+
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), "\"1\",1\r\n"));
+        Ledger ledger = ledgerOf({u"2|2"_s});
+        QVERIFY(LedgerFile::save(ledger, dir.path()));
+
+        // 21 backups were there and one came: the two oldest go, the "-2" and "-10" of the same second stay.
+        QStringList left = backups.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QStringList fresh = left;
+        for (const QString &name : made + his + QStringList{u"web.dat-20230101-000000"_s})
+            fresh.removeOne(name);
+        QCOMPARE(fresh.size(), 1);
+        QVERIFY2(QRegularExpression(u"^web\\.dat-\\d{8}-\\d{6}$"_s).match(fresh.first()).hasMatch(),
+                 qPrintable(fresh.first()));
+        QCOMPARE(readFile(backups.filePath(fresh.first())), QByteArray("\"1\",1\r\n"));
+        left.removeOne(fresh.first());
+        QCOMPARE(left, (QStringList{u"notes.txt"_s,
+                                    u"web.dat-20230101-000000"_s,
+                                    u"web.dat-20240101"_s,
+                                    u"web.dat-20240101-120000-10"_s,
+                                    u"web.dat-20240101-120000-11"_s,
+                                    u"web.dat-20240101-120000-3"_s,
+                                    u"web.dat-20240101-120000-4"_s,
+                                    u"web.dat-20240101-120000-5"_s,
+                                    u"web.dat-20240101-120000-6"_s,
+                                    u"web.dat-20240101-120000-7"_s,
+                                    u"web.dat-20240101-120000-8"_s,
+                                    u"web.dat-20240101-120000-9"_s,
+                                    u"web.dat-20240101-120001"_s,
+                                    u"web.dat-20240101-120002"_s,
+                                    u"web.dat-20240101-120003"_s,
+                                    u"web.dat-20240101-120004"_s,
+                                    u"web.dat-20240101-120005"_s,
+                                    u"web.dat-20240101-120006"_s,
+                                    u"web.dat-20240101-120007"_s,
+                                    u"web.dat-20240101-120008"_s,
+                                    u"web.dat-20240101-120009"_s,
+                                    u"web.dat-20240101-120010"_s,
+                                    u"web.dat-mine"_s}));
+    }
+
+    // Saves in a row, each with other bytes: the backups hold the 20 files before the last 20 saves.
+    void twentyTwoSavesKeepTheTwentyNewestOldFiles()
+    {
+        QTemporaryDir dir;
+        Ledger ledger;
+        QList<QByteArray> olds;
+        for (int i = 0; i < 22; ++i) {
+            ledger.add(QString::number(i), 1);
+            if (i > 0)
+                olds.append(readFile(LedgerFile::path(dir.path())));
+            QVERIFY(LedgerFile::save(ledger, dir.path()));
+        }
+        QCOMPARE(olds.size(), 21);
+        olds.removeFirst();
+        QList<QByteArray> kept = contentsIn(dir.filePath(u"backups"_s));
+        std::sort(kept.begin(), kept.end(),
+                  [](const QByteArray &a, const QByteArray &b) { return a.size() < b.size(); });
+        QCOMPARE(kept, olds);
+    }
+
+    // Two copies of one second: the second gets "-2", the third "-3", and none replaces another.
+    void copiesOfOneSecondGetANumber()
+    {
+        QTemporaryDir dir;
+        const QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 58));
+        QCOMPARE(LedgerCopies::write(dir.path(), "a", when), dir.filePath(u"web.dat-20240229-235958"_s));
+        QCOMPARE(LedgerCopies::write(dir.path(), "b", when), dir.filePath(u"web.dat-20240229-235958-2"_s));
+        QVERIFY(writeFile(dir.filePath(u"web.dat-20240229-235958-3"_s), "his"));
+        QCOMPARE(LedgerCopies::write(dir.path(), "c", when), dir.filePath(u"web.dat-20240229-235958-4"_s));
+        QCOMPARE(readFile(dir.filePath(u"web.dat-20240229-235958"_s)), QByteArray("a"));
+        QCOMPARE(readFile(dir.filePath(u"web.dat-20240229-235958-2"_s)), QByteArray("b"));
+        QCOMPARE(readFile(dir.filePath(u"web.dat-20240229-235958-3"_s)), QByteArray("his"));
+        QCOMPARE(readFile(dir.filePath(u"web.dat-20240229-235958-4"_s)), QByteArray("c"));
+        QCOMPARE(LedgerCopies::write(dir.filePath(u"missing"_s), "d", when), QString());
+    }
+
+    // backups/ that is a link or a file: no backup is kept there, and the save still goes on.
+    void backupsThatIsNoFolderOfItsOwn_data()
+    {
+        QTest::addColumn<bool>("link"); // else a file
+        QTest::newRow("link to a folder") << true;
+        QTest::newRow("file") << false;
+    }
+    void backupsThatIsNoFolderOfItsOwn()
+    {
+        QFETCH(bool, link);
+        QTemporaryDir dir, elsewhere;
+        const QString backups = dir.filePath(u"backups"_s);
+        QVERIFY(link ? QFile::link(elsewhere.path(), backups) : writeFile(backups, "his"));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), "\"1\",1\r\n"));
+        Ledger ledger = ledgerOf({u"2|2"_s});
+        QVERIFY(LedgerFile::save(ledger, dir.path()));
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), QByteArray("\"2\",2\r\n"));
+        QCOMPARE(filesIn(elsewhere.path()), QStringList());
+        if (!link)
+            QCOMPARE(readFile(backups), QByteArray("his"));
     }
 };
 

@@ -161,9 +161,22 @@ int closeOnFullDisk(const QString &folder)
 const QByteArray kThree = "\"11\",1\r\n\"22\",2\r\n\"11\",3\r\n";
 
 // What sits at web.dat when "Моя сеть" is opened.
-enum class AtWebDat { Missing, Empty, Fifo, LinkToDevZero, Folder, ReadError, Over64MB, LinkToFile };
+enum class AtWebDat {
+    Missing,
+    Empty,
+    Fifo,
+    LinkToDevZero,
+    Folder,
+    ReadError,
+    Over64MB,
+    LinkToFile,
+    LinkToFileOutside,
+    DanglingLink,
+    LinkToFolder,
+};
 
-bool put(AtWebDat what, const QDir &dir)
+// dir is the program folder; outside, beside it, is another folder of the participant's.
+bool put(AtWebDat what, const QDir &dir, const QDir &outside)
 {
     const QString path = LedgerFile::path(dir.path());
     switch (what) {
@@ -176,6 +189,11 @@ bool put(AtWebDat what, const QDir &dir)
     case AtWebDat::Over64MB: return writeFile(path, kThree) && QFile::resize(path, 65 << 20); // zeros after
     case AtWebDat::LinkToFile:
         return writeFile(dir.filePath(u"ledger.dat"_s), kThree) && QFile::link(u"ledger.dat"_s, path);
+    case AtWebDat::LinkToFileOutside:
+        return writeFile(outside.filePath(u"theirs.dat"_s), kThree) &&
+               QFile::link(outside.filePath(u"theirs.dat"_s), path);
+    case AtWebDat::DanglingLink: return QFile::link(u"gone.dat"_s, path);
+    case AtWebDat::LinkToFolder: return dir.mkdir(u"sub"_s) && QFile::link(u"sub"_s, path);
     }
     return false;
 }
@@ -264,25 +282,39 @@ private slots:
     }
 
     // "Моя сеть" opened as the main window opens it, over whatever sits at web.dat: a file it can read opens
-    // (a missing one as an empty ledger), and closing writes through a link to its target; anything else is
-    // refused with one error box over the main window, the ledger in memory stays, and nothing is written.
+    // (a missing one as an empty ledger), and closing writes through a link to a regular file inside the
+    // program folder, keeping the old file in backups/; a link out of the folder or to nothing opens but is
+    // never written (the participant is told, the ledger stays in memory); anything else is refused with
+    // one error box over the main window, the ledger in memory stays, and nothing is written.
     void opensOnlyOverAReadableLedger_data()
     {
         QTest::addColumn<AtWebDat>("what");
         QTest::addColumn<bool>("opens");
-        QTest::addColumn<QStringList>("rows"); // level 1, as the window opens
-        QTest::addColumn<QByteArray>("after"); // at web.dat once "5" was added and the window closed
+        QTest::addColumn<QStringList>("rows");  // level 1, as the window opens
+        QTest::addColumn<QByteArray>("after");  // at web.dat once "5" was added and the window closed
+        QTest::addColumn<QByteArray>("backup"); // what backups/ then holds; null: no backups/
+        QTest::addColumn<bool>("saved");
         const QByteArray added = "\"5\",1\r\n";
-        QTest::newRow("missing") << AtWebDat::Missing << true << QStringList() << added;
-        QTest::newRow("empty") << AtWebDat::Empty << true << QStringList() << added;
+        QTest::newRow("missing") << AtWebDat::Missing << true << QStringList() << added << QByteArray() << true;
+        QTest::newRow("empty") << AtWebDat::Empty << true << QStringList() << added << QByteArray() << true;
         QTest::newRow("link to a regular file") << AtWebDat::LinkToFile << true << QStringList{u"11 (3 уровень)"_s}
-                                                << "link to ledger.dat: " + kThree + added;
-        QTest::newRow("FIFO") << AtWebDat::Fifo << false << QStringList() << QByteArray("<FIFO>");
-        QTest::newRow("link to /dev/zero")
-            << AtWebDat::LinkToDevZero << false << QStringList() << QByteArray("link to zero: <device>");
-        QTest::newRow("folder") << AtWebDat::Folder << false << QStringList() << QByteArray("<folder>");
-        QTest::newRow("read error") << AtWebDat::ReadError << false << QStringList() << QByteArray();
-        QTest::newRow("65 MB") << AtWebDat::Over64MB << false << QStringList() << QByteArray();
+                                                << "link to ledger.dat: " + kThree + added << kThree << true;
+        QTest::newRow("link to a file outside")
+            << AtWebDat::LinkToFileOutside << true << QStringList{u"11 (3 уровень)"_s}
+            << "link to theirs.dat: " + kThree << QByteArray() << false;
+        QTest::newRow("dangling link") << AtWebDat::DanglingLink << true << QStringList()
+                                       << QByteArray("link to gone.dat: <missing>") << QByteArray() << false;
+        QTest::newRow("link to a folder") << AtWebDat::LinkToFolder << false << QStringList()
+                                          << QByteArray("link to sub: <folder>") << QByteArray() << false;
+        QTest::newRow("FIFO") << AtWebDat::Fifo << false << QStringList() << QByteArray("<FIFO>") << QByteArray()
+                              << false;
+        QTest::newRow("link to /dev/zero") << AtWebDat::LinkToDevZero << false << QStringList()
+                                           << QByteArray("link to zero: <device>") << QByteArray() << false;
+        QTest::newRow("folder") << AtWebDat::Folder << false << QStringList() << QByteArray("<folder>") << QByteArray()
+                                << false;
+        QTest::newRow("read error") << AtWebDat::ReadError << false << QStringList() << QByteArray() << QByteArray()
+                                    << false;
+        QTest::newRow("65 MB") << AtWebDat::Over64MB << false << QStringList() << QByteArray() << QByteArray() << false;
     }
     void opensOnlyOverAReadableLedger()
     {
@@ -290,13 +322,19 @@ private slots:
         QFETCH(bool, opens);
         QFETCH(QStringList, rows);
         QFETCH(QByteArray, after);
-        QTemporaryDir dir;
+        QFETCH(QByteArray, backup);
+        QFETCH(bool, saved);
+        QTemporaryDir dir, outside;
         const QString path = LedgerFile::path(dir.path());
-        QVERIFY(put(what, QDir(dir.path())));
+        QVERIFY(put(what, QDir(dir.path()), QDir(outside.path())));
         const QByteArray before = onDisk(path);
         if (after.isEmpty())
             after = before;
-        const QStringList files = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+        QStringList files = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+        if (what == AtWebDat::Missing)
+            files.append(u"web.dat"_s);
+        if (!backup.isNull())
+            files.prepend(u"backups"_s);
 
         OwnerRecordingDialogs dialogs;
         dialogs.setNextAnswers({true});
@@ -325,11 +363,23 @@ private slots:
 
         QCOMPARE(shown, opens);
         QCOMPARE(onDisk(path), after);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
-                 opens && what == AtWebDat::Missing ? QStringList{u"web.dat"_s} : files);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System), files);
+        QCOMPARE(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+                 what == AtWebDat::LinkToFileOutside ? QStringList{u"theirs.dat"_s} : QStringList());
+        if (!backup.isNull()) {
+            const QDir backups(dir.filePath(u"backups"_s));
+            const QStringList kept = backups.entryList(QDir::Files);
+            QCOMPARE(kept.size(), 1);
+            QCOMPARE(readFile(backups.filePath(kept.first())), backup);
+        }
         if (opens) {
             QCOMPARE(listed, rows);
-            QCOMPARE(dialogs.asked(), QStringList{addQuestion(u"5"_s, 1)});
+            QStringList asked{addQuestion(u"5"_s, 1)};
+            if (!saved)
+                asked.append(u"Ошибка!!!|"_s + kSaveFailed);
+            QCOMPARE(dialogs.asked(), asked);
+            QCOMPARE(ledger.hasUnsavedChanges(), !saved);
+            QCOMPARE(entries(ledger).last(), u"5|1"_s);
         } else {
             QCOMPARE(dialogs.asked(), QStringList{u"Ошибка!!!|"_s + kNotRead});
             QCOMPARE(dialogs.owners, QList<QWidget *>{&mainWindow});

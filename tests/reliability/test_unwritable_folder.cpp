@@ -61,8 +61,12 @@ private slots:
             QVERIFY(locked.lift());
         }
         QCOMPARE(readFile(path), kOld);
+        // No temporary file left, and no backup of a file that stayed (backups/ is made when the folder
+        // itself can be written).
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-                 QStringList{u"web.dat"_s});
+                 wholeFolder ? QStringList{u"web.dat"_s} : (QStringList{u"backups"_s, u"web.dat"_s}));
+        QCOMPARE(QDir(dir.filePath(u"backups"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList());
 
         WebWindow w(ledger, Profile(), dir.path(), nullptr);
         w.show();
@@ -70,6 +74,9 @@ private slots:
         w.close();
         QCOMPARE(dialogs.errors(), QStringList{kSaveFailed});
         QCOMPARE(readFile(path), kOld + "\"333\",1\r\n");
+        const QDir backups(dir.filePath(u"backups"_s));
+        QCOMPARE(backups.entryList(QDir::Files).size(), 1);
+        QCOMPARE(readFile(backups.filePath(backups.entryList(QDir::Files).first())), kOld);
     }
 };
 

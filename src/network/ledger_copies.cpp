@@ -1,0 +1,151 @@
+#include "network/ledger_copies.h"
+
+#include "platform/atomic_write.h"
+#include "platform/own_file.h"
+#include "platform/regular_file.h"
+#include "platform/state_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace LedgerCopies {
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// The names of the rescue copies the participant has been told of, one a line.
+const QString kTold = QStringLiteral("told");
+
+const QRegularExpression &copyName()
+{
+    static const QRegularExpression name(QStringLiteral("^web\\.dat-(\\d{8}-\\d{6})(?:-(\\d{1,9}))?$"));
+    return name;
+}
+
+bool isRegularFile(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QSet<QString> toldNames(const QString &folder)
+{
+    const RegularFile::Contents told = RegularFile::read(QDir(folder).filePath(kTold), 1024 * 1024);
+    QSet<QString> names;
+    for (const QByteArray &line : told.bytes.split('\n'))
+        if (!line.isEmpty())
+            names.insert(QFile::decodeName(line));
+    return names;
+}
+
+} // namespace
+
+QString write(const QString &folder, const QByteArray &bytes, const QDateTime &when)
+{
+    const QString stem = QStringLiteral("web.dat-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QDir dir(folder);
+    for (int n = 1; n < 1000; ++n) {
+        const QString path = dir.filePath(n == 1 ? stem : stem + u'-' + QString::number(n));
+        switch (AtomicWrite::createNew(path, bytes, kOwnerOnly)) {
+        case AtomicWrite::Created::Written: return path;
+        case AtomicWrite::Created::Exists: continue;
+        case AtomicWrite::Created::Failed: return {};
+        }
+    }
+    return {};
+}
+
+QStringList copies(const QString &folder)
+{
+    struct Copy {
+        QString stamp;
+        int number;
+        QString name;
+    };
+    QList<Copy> found;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = copyName().match(name);
+        if (m.hasMatch() && isRegularFile(dir.filePath(name)))
+            found.append({m.captured(1), m.hasCaptured(2) ? m.captured(2).toInt() : 1, name});
+    }
+    // By time, then by number: "-10" comes after "-9", not after "-1".
+    std::sort(found.begin(), found.end(), [](const Copy &a, const Copy &b) {
+        return a.stamp != b.stamp ? a.stamp < b.stamp : a.number < b.number;
+    });
+    QStringList out;
+    out.reserve(found.size());
+    for (const Copy &c : found)
+        out.append(dir.filePath(c.name));
+    return out;
+}
+
+QString backupFolder(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("backups"));
+}
+
+QString writeBackup(const QString &programFolder, const QByteArray &old)
+{
+    // A link in the place of backups/ is not followed: the rotation deletes files there.
+    if (!OwnFile::ownSubfolder(programFolder, QStringLiteral("backups")))
+        return {};
+    return write(backupFolder(programFolder), old, QDateTime::currentDateTime());
+}
+
+void rotateBackups(const QString &programFolder)
+{
+    const QStringList kept = copies(backupFolder(programFolder));
+    for (qsizetype i = 0; i + KeptBackups < kept.size(); ++i)
+        QFile::remove(kept[i]);
+}
+
+QString rescueFolder()
+{
+    return StateFolder::subfolder(QStringLiteral("rescue"));
+}
+
+QString rescue(const QByteArray &bytes)
+{
+    const QString folder = rescueFolder();
+    return folder.isEmpty() ? QString() : write(folder, bytes, QDateTime::currentDateTime());
+}
+
+QStringList untoldRescues()
+{
+    const QString folder = StateFolder::path() + QStringLiteral("/rescue");
+    const QStringList all = copies(folder);
+    if (all.isEmpty())
+        return {};
+    const QSet<QString> told = toldNames(folder);
+    QStringList out;
+    for (const QString &path : all)
+        if (!told.contains(QFileInfo(path).fileName()))
+            out.append(path);
+    return out;
+}
+
+void markTold(const QString &rescuePath)
+{
+    const QString folder = QFileInfo(rescuePath).path();
+    // Names of copies that have gone since are forgotten.
+    QSet<QString> present;
+    for (const QString &path : copies(folder))
+        present.insert(QFileInfo(path).fileName());
+    QSet<QString> told = toldNames(folder) & present;
+    told.insert(QFileInfo(rescuePath).fileName());
+    QStringList names(told.begin(), told.end());
+    names.sort();
+    QByteArray bytes;
+    for (const QString &name : names)
+        bytes += QFile::encodeName(name) + '\n';
+    OwnFile::replace(folder, kTold, bytes, kOwnerOnly);
+}
+
+} // namespace LedgerCopies
