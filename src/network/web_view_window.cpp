@@ -54,7 +54,8 @@ void WebViewWindow::deleteParticipant()
 {
     const QString question = QStringLiteral("Вы действительно хотите удалить\r\nучастника ") + m_wmid +
                              QStringLiteral(" со всех уровней сети?");
-    if (!Dialogs::current().ask(this, QStringLiteral("Удаление участника"), question))
+    // "Нет" by default: Escape in the view asks this, and Escape then Enter must delete nobody.
+    if (!Dialogs::current().ask(this, QStringLiteral("Удаление участника"), question, Dialogs::Default::No))
         return;
     m_ledger.remove(m_wmid);
     accept();

@@ -52,5 +52,6 @@ bool MessageBoxDialogs::ask(QWidget *parent, const QString &title, const QString
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(byDefault == Default::Yes ? QMessageBox::Yes : QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No); // Escape never goes on, whatever Enter does
     return box.exec() == QMessageBox::Yes;
 }

@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -198,10 +200,57 @@ private slots:
         QCOMPARE(
             dialogs.asked(),
             QStringList{u"Удаление участника|Вы действительно хотите удалить\r\nучастника 7 со всех уровней сети?"_s});
+        QVERIFY(!dialogs.calls.first().yesByDefault); // "Нет" is what Enter presses
         QCOMPARE(entries(ledger), left);
         QCOMPARE(view.isVisible(), !answer);
         if (answer)
             QCOMPARE(view.result(), int(QDialog::Accepted));
+    }
+
+    // The real question box, answered with the keyboard: Escape in the view asks, and Enter or Escape there
+    // answer "Нет"; only "Да" itself deletes.
+    void escapeThenEnterDeletesNobody_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("left");
+        const QStringList all{u"7|1"_s, u"8|1"_s, u"7|3"_s};
+        QTest::newRow("Enter") << u"Enter"_s << all;
+        QTest::newRow("keypad Enter") << u"keypad Enter"_s << all;
+        QTest::newRow("Escape") << u"Escape"_s << all;
+        QTest::newRow("Space") << u"Space"_s << all;
+        QTest::newRow("click on Да") << u"Да"_s << QStringList{u"8|1"_s};
+    }
+    void escapeThenEnterDeletesNobody()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, left);
+        Ledger ledger = ledgerFor(u"7"_s);
+        WebViewWindow view(ledger, nullptr);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QString title, text;
+        bool noIsDefault = false, answered = false;
+        QTimer::singleShot(0, &view, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !QTest::qWaitForWindowActive(box))
+                return;
+            title = box->windowTitle();
+            text = box->text();
+            noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+            answered = true;
+            if (answer == u"Да")
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            else
+                pressKey(box->focusWidget() ? box->focusWidget() : box,
+                         answer); // the key goes where the box's focus is
+        });
+        QTest::keyClick(&view, Qt::Key_Escape);
+        QVERIFY(answered);
+        QCOMPARE(title, u"Удаление участника"_s);
+        QCOMPARE(text, u"Вы действительно хотите удалить\r\nучастника 7 со всех уровней сети?"_s);
+        QVERIFY(noIsDefault);
+        QCOMPARE(entries(ledger), left);
+        QCOMPARE(view.isVisible(), answer != u"Да");
     }
 
     void closingChangesNothing_data()
