@@ -9,7 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QResource>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace LevelPages {
 
@@ -60,22 +64,36 @@ QString pageFilePath(const QString &folder, int level)
 QString writeIfMissing(const QString &folder, int level)
 {
     const QString path = pageFilePath(folder, level);
-    if (!QFileInfo(path).isFile()) {
-        QByteArray bytes = Ansi::encode(Page_Decode(static_cast<qint16>(level + 101)));
-        bytes.append("\r\n");
-        writeWhole(path, bytes);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0) {
+        if (S_ISREG(st.st_mode))
+            return path;
+        // Not a page the program wrote: a link, a FIFO, a device, a socket is never shown (the browser would
+        // follow it, list a folder or wait on a FIFO). It gives way to the page; a folder stays.
+        if (S_ISDIR(st.st_mode) || ::unlink(name.constData()) != 0)
+            return {};
     }
-    return path;
+    QByteArray bytes = Ansi::encode(Page_Decode(static_cast<qint16>(level + 101)));
+    bytes.append("\r\n");
+    writeWhole(path, bytes);
+    return ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) ? path : QString();
 }
 
 void killPageFiles(const QString &folder)
 {
+    // Only the program's own five names, in any case as on a system whose file names ignore it; the
+    // participant's own pages in the folder stay.
+    static const QRegularExpression own(QStringLiteral("^level[0-4]\\.htm$"),
+                                        QRegularExpression::CaseInsensitiveOption);
     QDir dir(folder);
-    // Name filters match without regard to case, as the system's wildcard "*.htm" does on Windows.
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.htm")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names)
-        dir.remove(name);
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        struct stat st {};
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        if (own.match(name).hasMatch() && ::lstat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+            ::unlink(path.constData()); // a link goes itself, never what it leads to
+    }
 }
 
 void authorStoredPages(const QString &folder)

@@ -17,11 +17,13 @@ QString pageFromStored(QByteArrayView stored);
 // Where the page file of a level lives.
 QString pageFilePath(const QString &folder, int level);
 
-// Writes the page file of the level unless a file of that name is there; returns its path either way.
-// A file that cannot be written is left alone: the caller shows whatever is (or is not) there.
+// Writes the page file of the level unless a regular file of that name is there; returns its path, or an
+// empty string when there is no page to show: it could not be written, or something that is not a regular
+// file (a folder, or a link, FIFO, ... that could not be removed) holds the name.
 QString writeIfMissing(const QString &folder, int level);
 
-// Deletes every *.htm directly in the folder, ignoring failures; nothing else is touched.
+// Deletes the page files Level0.htm to Level4.htm of the folder, whatever the case of their names and
+// whatever they are but folders (a link itself, not its target), ignoring failures. Every other file stays.
 void killPageFiles(const QString &folder);
 
 // The authoring command: 1/LevelN.htm -> 1/LevelN.htm.txt (Text_Code of the input, then CR LF).

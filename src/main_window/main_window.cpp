@@ -177,7 +177,8 @@ void MainWindow::S_Kill_HTM()
 void MainWindow::Show_Level_Page(qint16 level)
 {
     const QString path = LevelPages::writeIfMissing(m_folder, level);
-    m_webBrowser->load(QUrl::fromLocalFile(path));
+    // No page file to show: an empty page rather than whatever the name leads to.
+    m_webBrowser->load(path.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl::fromLocalFile(path));
     emit pageShown(path);
 }
 

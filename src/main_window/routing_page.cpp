@@ -2,7 +2,15 @@
 
 #include "platform/open_link.h"
 
-RoutingPage::RoutingPage(QObject *parent) : QWebEnginePage(parent) {}
+#include <QWebEngineSettings>
+
+RoutingPage::RoutingPage(QObject *parent) : QWebEnginePage(parent)
+{
+    // None of the program's pages needs a script.
+    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+}
 
 bool RoutingPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
@@ -11,5 +19,9 @@ bool RoutingPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
         Open_Link(url.toString());
         return false;
     }
+    // A local file is shown only when the program asks for it: a page's link, refresh or frame that leads
+    // to one (a folder listing, another local file) goes nowhere.
+    if (url.isLocalFile() && type != NavigationTypeTyped)
+        return false;
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }

@@ -1,6 +1,7 @@
 #include "codec/ansi_code_page.h"
 #include "codec/codec.h"
 #include "files.h"
+#include "immutable.h"
 #include "main_window/level_pages.h"
 
 #include <QDir>
@@ -8,6 +9,10 @@
 #include <QResource>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 
 class TestLevelPages : public QObject {
     Q_OBJECT
@@ -71,42 +76,119 @@ private slots:
 
     void unwritableFolderIsNoFailure()
     {
-        // /proc cannot be written, not even by root.
-        const QString path = LevelPages::writeIfMissing(QStringLiteral("/proc"), 1);
-        QCOMPARE(path, QStringLiteral("/proc/Level1.htm"));
-        QVERIFY(!QFileInfo::exists(path));
+        // /proc cannot be written, not even by root: there is no page to show.
+        QCOMPARE(LevelPages::writeIfMissing(QStringLiteral("/proc"), 1), QString());
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/Level1.htm")));
     }
 
-    void folderOfThePageNameIsNotAFile()
+    // What sits at Level2.htm when the level is shown: a regular file is shown as it is; anything else is
+    // never shown (the browser would follow a link, list a folder, wait on a FIFO) and gives way to the page
+    // when it can be removed, a link going itself and never what it leads to; a folder stays.
+    void pageFileThatIsNotARegularFile_data()
     {
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Level2.htm")));
-        LevelPages::writeIfMissing(dir.path(), 2); // cannot replace a folder; must simply return
-        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Level2.htm"))).isDir());
+        QTest::addColumn<QString>("there");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QByteArray>("outside"); // away/theirs.htm afterwards
+        QTest::newRow("folder") << u"folder"_s << false << QByteArray("theirs");
+        QTest::newRow("link to a folder") << u"link to a folder"_s << true << QByteArray("theirs");
+        QTest::newRow("link to a file outside") << u"link to a file outside"_s << true << QByteArray("theirs");
+        QTest::newRow("link to his own page") << u"link to his own page"_s << true << QByteArray("theirs");
+        QTest::newRow("dangling link") << u"dangling link"_s << true << QByteArray("theirs");
+        QTest::newRow("FIFO") << u"FIFO"_s << true << QByteArray("theirs");
+    }
+    void pageFileThatIsNotARegularFile()
+    {
+        QFETCH(QString, there);
+        QFETCH(bool, shown);
+        QFETCH(QByteArray, outside);
+        QTemporaryDir dir, away;
+        const QDir d(dir.path());
+        const QString path = d.filePath(u"Level2.htm"_s);
+        QVERIFY(writeFile(away.filePath(u"theirs.htm"_s), "theirs"));
+        QVERIFY(writeFile(d.filePath(u"mine.htm"_s), "mine"));
+        if (there == u"folder")
+            QVERIFY(d.mkdir(u"Level2.htm"_s));
+        else if (there == u"link to a folder")
+            QVERIFY(QFile::link(away.path(), path));
+        else if (there == u"link to a file outside")
+            QVERIFY(QFile::link(away.filePath(u"theirs.htm"_s), path));
+        else if (there == u"link to his own page")
+            QVERIFY(QFile::link(u"mine.htm"_s, path));
+        else if (there == u"dangling link")
+            QVERIFY(QFile::link(away.filePath(u"gone.htm"_s), path));
+        else
+            QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+
+        QCOMPARE(LevelPages::writeIfMissing(dir.path(), 2), shown ? path : QString());
+        if (shown) {
+            QVERIFY(!QFileInfo(path).isSymLink());
+            QCOMPARE(readFile(path), Ansi::encode(LevelPages::Page_Decode(103)) + "\r\n");
+        } else {
+            QVERIFY(QFileInfo(path).isDir());
+        }
+        QCOMPARE(readFile(away.filePath(u"theirs.htm"_s)), outside);
+        QCOMPARE(QDir(away.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"theirs.htm"_s});
+        QCOMPARE(readFile(d.filePath(u"mine.htm"_s)), QByteArray("mine"));
     }
 
+    // A FIFO or a link at the page's name in a folder where nothing can be removed: not shown, and nothing
+    // waits on the FIFO.
+    void pageFileThatCannotBeRemovedIsNotShown_data()
+    {
+        QTest::addColumn<bool>("fifo"); // else a link to a folder
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("link to a folder") << false;
+    }
+    void pageFileThatCannotBeRemovedIsNotShown()
+    {
+        QFETCH(bool, fifo);
+        QTemporaryDir dir, away;
+        const QString path = dir.filePath(u"Level0.htm"_s);
+        QVERIFY(fifo ? mkfifo(QFile::encodeName(path).constData(), 0600) == 0 : QFile::link(away.path(), path));
+        Immutable locked(dir.path());
+        if (!locked.isOn())
+            QSKIP("this file system has no immutable attribute");
+        QCOMPARE(LevelPages::writeIfMissing(dir.path(), 0), QString());
+        LevelPages::killPageFiles(dir.path()); // cannot remove it either; no failure
+        QVERIFY(locked.lift());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{u"Level0.htm"_s});
+    }
+
+    // Only the program's own five page names go at the start, in any case of letters and whatever they are
+    // but folders; every other file, the participant's own pages among them, stays.
     void killRemovesOnlyPageFilesOfTheFolder()
     {
-        QTemporaryDir dir;
+        QTemporaryDir dir, away;
         QDir d(dir.path());
-        const QStringList doomed{QStringLiteral("Level0.htm"), QStringLiteral("mine.htm"), QStringLiteral("UPPER.HTM"),
-                                 QStringLiteral(".hidden.htm"), QStringLiteral("Страница.htm")};
-        const QStringList kept{QStringLiteral("web.dat"), QStringLiteral("vesko.ini"), QStringLiteral("page.html"),
-                               QStringLiteral("Level0.htm.txt"), QStringLiteral("notes.htm.bak")};
+        const QStringList doomed{u"Level0.htm"_s, u"level0.htm"_s, u"LEVEL1.HTM"_s,
+                                 u"Level2.Htm"_s, u"lEvEl3.hTm"_s, u"Level4.htm"_s};
+        const QStringList kept{u"my_saved_page.htm"_s, u"REPORT.HTM"_s,   u"Level5.htm"_s,  u"Level10.htm"_s,
+                               u"Level.htm"_s,         u"XLevel0.htm"_s,  u".Level0.htm"_s, u"Страница.htm"_s,
+                               u"web.dat"_s,           u"vesko.ini"_s,    u"page.html"_s,   u"Level0.html"_s,
+                               u"Level0.htm.txt"_s,    u"notes.htm.bak"_s};
         for (const QString &n : doomed + kept)
             QVERIFY(writeFile(d.filePath(n), "x"));
+        QVERIFY(QFile::remove(d.filePath(u"Level4.htm"_s)));
+        QVERIFY(writeFile(away.filePath(u"theirs.htm"_s), "theirs"));
+        QVERIFY(QFile::link(away.filePath(u"theirs.htm"_s), d.filePath(u"Level4.htm"_s))); // the link goes
+        QVERIFY(QFile::link(away.path(), d.filePath(u"LEVEL4.HTM"_s)));                    // so does this
+        QVERIFY(mkfifo(QFile::encodeName(d.filePath(u"level2.htm"_s)).constData(), 0600) == 0);
         QVERIFY(d.mkpath(QStringLiteral("1")));
         QVERIFY(writeFile(d.filePath(QStringLiteral("1/Level0.htm")), "authoring input"));
-        QVERIFY(d.mkdir(QStringLiteral("folder.htm")));
+        QVERIFY(d.mkdir(u"Level3.htm"_s));
 
         LevelPages::killPageFiles(dir.path());
 
-        for (const QString &n : doomed)
-            QVERIFY2(!QFileInfo::exists(d.filePath(n)), qPrintable(n));
+        QCOMPARE(d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{u".Level0.htm"_s, u"1"_s, u"Level.htm"_s, u"Level0.htm.txt"_s, u"Level0.html"_s,
+                              u"Level10.htm"_s, u"Level3.htm"_s, u"Level5.htm"_s, u"REPORT.HTM"_s, u"XLevel0.htm"_s,
+                              u"my_saved_page.htm"_s, u"notes.htm.bak"_s, u"page.html"_s, u"vesko.ini"_s, u"web.dat"_s,
+                              u"Страница.htm"_s}));
         for (const QString &n : kept)
-            QVERIFY2(QFileInfo::exists(d.filePath(n)), qPrintable(n));
-        QVERIFY(QFileInfo::exists(d.filePath(QStringLiteral("1/Level0.htm"))));
-        QVERIFY(QFileInfo(d.filePath(QStringLiteral("folder.htm"))).isDir());
+            QCOMPARE(readFile(d.filePath(n)), QByteArray("x"));
+        QCOMPARE(readFile(d.filePath(QStringLiteral("1/Level0.htm"))), QByteArray("authoring input"));
+        QCOMPARE(readFile(away.filePath(u"theirs.htm"_s)), QByteArray("theirs"));
 
         LevelPages::killPageFiles(dir.path()); // nothing left to delete: no failure
         LevelPages::killPageFiles(dir.filePath(QStringLiteral("missing")));

@@ -178,13 +178,14 @@ private slots:
     void oldPageFilesGoAtStartAndOthersStay()
     {
         QTemporaryDir dir;
-        for (const char *name : {"Level1.htm", "stale.htm", "web.dat"})
+        for (const char *name : {"Level1.htm", "LEVEL3.HTM", "my_saved_page.htm", "REPORT.HTM", "web.dat"})
             QVERIFY(writeFile(dir.filePath(QLatin1String(name)), "old"));
         MainWindow w(settingsWithLevel(0), dir.path());
         w.load();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("Level0.htm"), QStringLiteral("web.dat")}));
-        QCOMPARE(readFile(dir.filePath(QStringLiteral("web.dat"))), QByteArray("old"));
+                 (QStringList{u"Level0.htm"_s, u"my_saved_page.htm"_s, u"REPORT.HTM"_s, u"web.dat"_s}));
+        for (const char *name : {"my_saved_page.htm", "REPORT.HTM", "web.dat"})
+            QCOMPARE(readFile(dir.filePath(QLatin1String(name))), QByteArray("old"));
         QTest::mouseClick(tab(w, 1), Qt::LeftButton);
         QVERIFY(readFile(dir.filePath(QStringLiteral("Level1.htm"))) != "old");
     }
