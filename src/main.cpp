@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/engine_arguments.h"
+#include "app/session_watcher.h"
 #include "app/signal_watcher.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
@@ -40,7 +41,8 @@ int main(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::raiseRequested, window.get(), &MainWindow::bringToFront);
     SignalWatcher endSignals;
     QObject::connect(&endSignals, &SignalWatcher::endRequested, window.get(), &MainWindow::endSession);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, window.get(), &MainWindow::endSession);
+    SessionWatcher session([&w = *window](const std::function<bool()> &mayAsk) { return w.commitData(mayAsk); });
+    QObject::connect(&session, &SessionWatcher::endRequested, window.get(), &MainWindow::endSession);
     window->start();
     const int rc = app.exec();
     window.reset(); // the web views go before the application does

@@ -6,6 +6,7 @@
 #include "main_window/level_pages.h"
 #include "main_window/news_fetch.h"
 #include "main_window/routing_page.h"
+#include "network/ledger_copies.h"
 #include "network/ledger_file.h"
 #include "network/web_window.h"
 #include "pages/new_page_window.h"
@@ -108,6 +109,18 @@ void MainWindow::start()
     show();
     for (const QString &problem : m_settings.problems)
         Dialogs::current().error(this, problem);
+    tellRescues();
+}
+
+// Each ledger that an earlier run could not save is told once, by where its copy is.
+void MainWindow::tellRescues()
+{
+    for (const QString &path : LedgerCopies::untoldRescues()) {
+        Dialogs::current().error(this, QStringLiteral("Список участников, который не удалось сохранить в файл "
+                                                      "web.dat, сохранён в файле ") +
+                                           path);
+        LedgerCopies::markTold(path);
+    }
 }
 
 void MainWindow::bringToFront()
@@ -210,18 +223,48 @@ void MainWindow::Timer_Update_Timer()
 
 bool MainWindow::mayClose()
 {
-    // The last save of the ledger failed: one more try, then the participant decides.
+    // The last save of the ledger failed: one more try, then the participant decides, or, when nobody is
+    // there to ask, the ledger goes to a rescue copy.
     if (!m_ledger.hasUnsavedChanges() || LedgerFile::save(m_ledger, m_folder))
         return true;
-    if (m_endingSession) {
-        qWarning("%s", qUtf8Printable(QStringLiteral("zarnet-vesko: список участников не удалось сохранить в файл "
-                                                     "web.dat")));
-        return true;
-    }
+    if (!m_endingSession && !askToLeaveUnsaved())
+        return false;
+    rescueLedger();
+    return true;
+}
+
+bool MainWindow::askToLeaveUnsaved()
+{
     return Dialogs::current().ask(this, QStringLiteral("Выход из программы"),
                                   QStringLiteral("Список участников не удалось сохранить в файл web.dat. "
                                                  "Выйти из программы без сохранения?"),
                                   Dialogs::Default::No);
+}
+
+void MainWindow::rescueLedger()
+{
+    const QByteArray bytes = LedgerFile::bytes(m_ledger);
+    if (bytes == m_rescued)
+        return; // a copy of these very bytes is there already
+    if (LedgerCopies::rescue(bytes).isEmpty()) {
+        qWarning("%s", qUtf8Printable(QStringLiteral("zarnet-vesko: список участников не удалось сохранить в файл "
+                                                     "web.dat")));
+        return;
+    }
+    m_rescued = bytes;
+}
+
+bool MainWindow::commitData(const std::function<bool()> &mayAsk)
+{
+    // "Моя сеть" open: the ledger in memory may be newer than web.dat. Otherwise it has been saved when the
+    // window closed, unless that failed; a ledger never opened in this run is not written over the file.
+    const bool open = m_myNetwork && m_myNetwork->isVisible();
+    if ((!open && !m_ledger.hasUnsavedChanges()) || LedgerFile::save(m_ledger, m_folder))
+        return true;
+    if (mayAsk() && !askToLeaveUnsaved())
+        return false;
+    rescueLedger();
+    return true;
 }
 
 void MainWindow::endSession()
@@ -259,7 +302,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::openMyNetwork()
 {
     WebWindow window(m_ledger, m_settings.profile, m_folder, this);
+    m_myNetwork = &window;
     window.exec();
+    m_myNetwork = nullptr;
 }
 
 void MainWindow::openPageManagement()

@@ -8,12 +8,14 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class ClickableLabel;
 class NewsFetch;
 class QTimer;
 class QWebEngineView;
+class WebWindow;
 
 namespace Ui {
 class MainWindow;
@@ -37,8 +39,14 @@ public:
     // Raises and activates the window (and a window open over it): a later start on this folder asks for it.
     void bringToFront();
     // A logout, a shutdown or a signal: the open windows close the normal way (so "Моя сеть" saves), then
-    // this one, asking nothing, since nobody is there to answer.
+    // this one, asking nothing, since nobody is there to answer; a ledger that cannot be saved goes to a
+    // rescue copy.
     void endSession();
+    // The session manager's call before a logout, which may yet be cancelled: the ledger is saved and the
+    // program goes on. When the save fails, the participant is asked, if mayAsk() lets him be, whether to
+    // leave without saving; else, or on "Да", the ledger goes to a rescue copy. False when the logout is
+    // to be cancelled: he chose to stay.
+    bool commitData(const std::function<bool()> &mayAsk);
 
     void Level_Click(int index);
     void UpDate();
@@ -65,6 +73,10 @@ private:
     void Timer_Update_Timer();
     // False when the participant chose to stay, the ledger being unsaved.
     bool mayClose();
+    bool askToLeaveUnsaved();
+    // Writes the unsaved ledger to a rescue copy, which the next start tells of.
+    void rescueLedger();
+    void tellRescues();
     void addLevelKeys();
     void openMyNetwork();
     void openPageManagement();
@@ -80,7 +92,9 @@ private:
 
     Settings m_settings;
     QString m_folder;
-    Ledger m_ledger; // lives for the whole run
+    Ledger m_ledger;                  // lives for the whole run
+    QByteArray m_rescued;             // what the last rescue copy holds
+    WebWindow *m_myNetwork = nullptr; // while "Моя сеть" is open
     int m_selectedLevel = 0;
     bool m_endingSession = false;
     std::unique_ptr<Dialogs::Unattended> m_unattended; // from the end of the session on

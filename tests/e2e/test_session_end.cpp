@@ -1,10 +1,13 @@
 // The real program on a real X display (Xvfb), driven as a participant drives it (xdotool), then ended by
-// SIGTERM, as a logout or a shutdown ends it.
+// SIGTERM, as a logout or a shutdown ends it, with a ledger that can be saved and one that cannot.
 #include "files.h"
+#include "immutable.h"
+#include "xdotool.h"
 #include "xvfb.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,39 +18,20 @@ namespace {
 
 const QString kProgram = QStringLiteral(VESKO_PROGRAM);
 
-// Runs a short command to its end; its output, or a null array when it failed or took too long.
-QByteArray run(const QString &program, const QStringList &args, const QString &display, int ms = 15000)
+// The program on the test's display, with its state folder under `state`.
+void startProgram(QProcess &program, const Xvfb &xvfb, const QString &folder, const QString &state)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(ms)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return p.exitCode() == 0 ? p.readAllStandardOutput() + ' ' : QByteArray();
+    QProcessEnvironment env = xvfb.programEnvironment();
+    env.insert(QStringLiteral("XDG_STATE_HOME"), state);
+    program.setProcessEnvironment(env);
+    program.start(kProgram,
+                  {QStringLiteral("--folder"), folder, QStringLiteral("--site"), QStringLiteral("http://127.0.0.1:9")});
 }
 
-// The first visible window of that title, waiting for it.
-QString window(const QString &title, const QString &display)
+bool haveTools()
 {
-    const QByteArray ids = run(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--name"), title},
-                               display);
-    return QString::fromLatin1(ids.trimmed().split('\n').value(0));
-}
-
-bool click(const QString &window, int x, int y, const QString &display)
-{
-    return !run(QStringLiteral("xdotool"),
-                {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
-                 QString::number(y), QStringLiteral("click"), QStringLiteral("1")},
-                display)
-                .isNull();
+    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
 }
 
 } // namespace
@@ -57,43 +41,18 @@ class TestSessionEnd : public QObject {
 private slots:
     void sigtermWhileMyNetworkIsOpenKeepsTheAddition()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        if (!haveTools())
             QSKIP("needs Xvfb and xdotool (make test installs them)");
         const Xvfb xvfb;
         const QString display = xvfb.display();
         QVERIFY(!display.isEmpty());
 
-        QTemporaryDir dir;
+        QTemporaryDir dir, state;
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        xvfb.showOn(env);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
-        program.setProcessEnvironment(env);
-        program.start(kProgram, {QStringLiteral("--folder"), dir.path(), QStringLiteral("--site"),
-                                 QStringLiteral("http://127.0.0.1:9")});
+        startProgram(program, xvfb, dir.path(), state.path());
         QVERIFY(program.waitForStarted());
-
-        // "Моя сеть", then the WMID box, then "Добавить", as laid out in the windows.
-        const QString main = window(QStringLiteral("Zarnet Vesko"), display);
-        QVERIFY(!main.isEmpty());
-        QVERIFY(click(main, 224, 348, display));
-        const QString web = window(QStringLiteral("Моя сеть"), display);
-        QVERIFY(!web.isEmpty());
-        QVERIFY(click(web, 136, 249, display));
-        QVERIFY(!run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("123456789012")}, display)
-                     .isNull());
-        QVERIFY(click(web, 244, 248, display));
-        QVERIFY(!window(QStringLiteral("Добавление нового участника"), display).isEmpty());
-        QVERIFY(!run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, display).isNull());
-        // The question has gone: the addition is made before anything else is handled.
-        QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("xdotool"),
-                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                      QStringLiteral("--name"), QStringLiteral("Добавление нового участника")},
-                                     display)
-                                     .isNull(),
-                                 15000);
+        QVERIFY(Xdotool::openMyNetwork(display));
+        QVERIFY(Xdotool::addInMyNetwork(QStringLiteral("123456789012"), display));
         QCOMPARE(readFile(dir.filePath(QStringLiteral("web.dat"))), QByteArray("<missing>"));
 
         ::kill(pid_t(program.processId()), SIGTERM);
@@ -101,6 +60,59 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(program.exitCode() == 0, program.readAllStandardError().right(3000).constData());
         QCOMPARE(readFile(dir.filePath(QStringLiteral("web.dat"))), QByteArray("\"123456789012\",1\r\n"));
+        QVERIFY(QDir(state.path()).isEmpty()); // saved, nothing to rescue
+    }
+
+    // The same with a program folder in which nothing can be changed any more (as with a full disk): the
+    // program still ends, with 0 and no word of the ledger on standard error, its ledger in a rescue copy;
+    // the next start shows one box and remembers that it told of that copy.
+    void sigtermWithAFailingSaveEndsWithARescueCopy()
+    {
+        if (!haveTools())
+            QSKIP("needs Xvfb and xdotool (make test installs them)");
+        const Xvfb xvfb;
+        const QString display = xvfb.display();
+        QVERIFY(!display.isEmpty());
+
+        QTemporaryDir dir, state;
+        QProcess program;
+        startProgram(program, xvfb, dir.path(), state.path());
+        QVERIFY(program.waitForStarted());
+        QVERIFY(Xdotool::openMyNetwork(display));
+        QVERIFY(Xdotool::addInMyNetwork(QStringLiteral("987654321098"), display));
+        Immutable locked(dir.path());
+        if (!locked.isOn())
+            QSKIP("this file system has no immutable attribute");
+
+        ::kill(pid_t(program.processId()), SIGTERM);
+        const bool ended = program.waitForFinished(20000);
+        QVERIFY(locked.lift());
+        if (!ended)
+            program.kill();
+        QVERIFY2(ended, "the program did not end");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        // Nothing said about the ledger: it is safe.
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(!err.contains(QStringLiteral("список участников")), qPrintable(err));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("web.dat"))), QByteArray("<missing>"));
+        const QDir rescue(state.filePath(QStringLiteral("Zarnet/zarnet-vesko/rescue")));
+        const QStringList copies = rescue.entryList(QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^web\\.dat-\\d{8}-\\d{6}$")).match(copies.first()).hasMatch(),
+                 qPrintable(copies.first()));
+        QCOMPARE(readFile(rescue.filePath(copies.first())), QByteArray("\"987654321098\",1\r\n"));
+
+        QProcess next;
+        startProgram(next, xvfb, dir.path(), state.path());
+        QVERIFY(next.waitForStarted());
+        QVERIFY(!Xdotool::window(QStringLiteral("Ошибка!!!"), display).isEmpty());
+        QVERIFY(Xdotool::key(QStringLiteral("Return"), display));
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(rescue.filePath(QStringLiteral("told"))), copies.first().toUtf8() + '\n',
+                                  15000);
+        next.terminate();
+        QVERIFY(next.waitForFinished(20000));
+        QCOMPARE(next.exitCode(), 0);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "app/signal_watcher.h"
 #include "controls.h"
 #include "files.h"
+#include "immutable.h"
 #include "main_window/main_window.h"
 #include "network/ledger.h"
 #include "network/ledger_file.h"
@@ -11,15 +12,21 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -76,11 +83,62 @@ void addParticipant(QDialog &web, const QString &wmid)
     part<QPushButton>(web, u"Command1")->click();
 }
 
+// Where the rescue copies go: $XDG_STATE_HOME, which every test sets to a folder of its own.
+QString rescueFolder()
+{
+    return qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Zarnet/zarnet-vesko/rescue");
+}
+
+// The rescue copies there, by name, with their bytes: "name|bytes"; a copy's name is web.dat- and the time.
+QStringList rescueCopies()
+{
+    QStringList out;
+    const QDir dir(rescueFolder());
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (name == u"told")
+            continue;
+        const bool timed = QRegularExpression(QStringLiteral("^web\\.dat-\\d{8}-\\d{6}$")).match(name).hasMatch();
+        out.append((timed ? QStringLiteral("web.dat-<time>") : name) + u'|' +
+                   QString::fromLatin1(readFile(dir.filePath(name))));
+    }
+    return out;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+const char *const kWarning = "zarnet-vesko: список участников не удалось сохранить в файл web.dat";
+
+// What keeps web.dat from being written while it lives: a folder nothing can be changed in, or a full disk.
+struct Blocked {
+    explicit Blocked(const QString &folder, bool fullDisk)
+    {
+        if (fullDisk)
+            full = std::make_unique<FullDisk>();
+        else
+            locked = std::make_unique<Immutable>(folder);
+    }
+    bool isOn() const { return full || locked->isOn(); }
+    std::unique_ptr<FullDisk> full;
+    std::unique_ptr<Immutable> locked;
+};
+
 } // namespace
 
 class TestClosing : public QObject {
     Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_state;
+
 private slots:
+    void init()
+    {
+        m_state = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_state->path()));
+    }
+
     void aFailedSaveIsTriedAgainAndAskedAboutOnClosing()
     {
         ScriptedDialogs dialogs;
@@ -117,23 +175,181 @@ private slots:
         QCOMPARE(readFile(LedgerFile::path(dir.path())), QByteArray("\"123456789012\",1\r\n"));
     }
 
-    void yesEndsWithoutTheLedger()
+    // Leaving with a ledger that cannot be saved, by "Да" or at the end of a session: the program ends, the
+    // ledger in a rescue copy of the state folder (0600, the folder 0700); only when that cannot be written
+    // either does one line say so on standard error.
+    void leavingUnsavedKeepsARescueCopy_data()
     {
+        QTest::addColumn<bool>("signal");   // else "Да" to "Выход из программы"
+        QTest::addColumn<bool>("fullDisk"); // else a folder nothing can be changed in
+        QTest::newRow("Да, folder unchangeable") << false << false;
+        QTest::newRow("SIGTERM, folder unchangeable") << true << false;
+        QTest::newRow("Да, disk full") << false << true;
+        QTest::newRow("SIGTERM, disk full") << true << true;
+    }
+    void leavingUnsavedKeepsARescueCopy()
+    {
+        QFETCH(bool, signal);
+        QFETCH(bool, fullDisk);
+        ScriptedDialogs dialogs;
+        Watched program;
+        MainWindow &w = program.w;
+        dialogs.setNextAnswers({true});
+        if (fullDisk)
+            QTest::ignoreMessage(QtWarningMsg, kWarning);
+        std::unique_ptr<Blocked> blocked;
+        inMyNetwork(w, [&](QDialog &web) {
+            addParticipant(web, QStringLiteral("555"));
+            blocked = std::make_unique<Blocked>(program.dir.path(), fullDisk);
+            if (!blocked->isOn())
+                return;
+            if (signal) {
+                std::raise(SIGTERM);
+                QTRY_VERIFY(!web.isVisible());
+            } else {
+                web.reject();
+            }
+        });
+        if (!blocked->isOn())
+            QSKIP("this file system has no immutable attribute");
+        if (signal) {
+            QTRY_VERIFY(!w.isVisible());
+            QCOMPARE(dialogs.calls.size(), 1); // the addition alone; nobody is asked at the end
+        } else {
+            dialogs.setNextAnswers({true});
+            QVERIFY(w.close());
+            QCOMPARE(dialogs.asked().last(), kExitTitle + u'|' + kExitQuestion);
+        }
+        blocked.reset();
+        QCOMPARE(program.ledgerFile(), QByteArray("<missing>"));
+        QCOMPARE(rescueCopies(), fullDisk ? QStringList() : QStringList{u"web.dat-<time>|\"555\",1\r\n"_s});
+        if (!fullDisk) {
+            QCOMPARE(modeOf(rescueFolder()), mode_t(0700));
+            QCOMPARE(modeOf(QDir(rescueFolder()).filePath(QDir(rescueFolder()).entryList(QDir::Files).first())),
+                     mode_t(0600));
+        }
+    }
+
+    // The next start tells of each rescue copy once, oldest first, where it is; copies already told, and
+    // what is no copy of the program's, are not told.
+    void theNextStartTellsWhereEachRescueCopyIs()
+    {
+        const QDir rescue(rescueFolder());
+        QVERIFY(rescue.mkpath(u"."_s));
+        QVERIFY(writeFile(rescue.filePath(u"web.dat-20240301-090000"_s), "\"2\",1\r\n"));
+        QVERIFY(writeFile(rescue.filePath(u"web.dat-20240229-235959-2"_s), "\"1\",1\r\n"));
+        QVERIFY(writeFile(rescue.filePath(u"notes.txt"_s), "his"));
+        QVERIFY(QFile::link(u"notes.txt"_s, rescue.filePath(u"web.dat-20240302-000000"_s)));
+        const QString told = u"Список участников, который не удалось сохранить в файл web.dat, сохранён в файле "_s;
+        QTemporaryDir dir;
+        const auto start = [&] {
+            ScriptedDialogs dialogs;
+            MainWindow w(settingsAt(1), dir.path());
+            w.start();
+            w.close();
+            return dialogs.asked();
+        };
+        QCOMPARE(start(), (QStringList{u"Ошибка!!!|"_s + told + rescue.filePath(u"web.dat-20240229-235959-2"_s),
+                                       u"Ошибка!!!|"_s + told + rescue.filePath(u"web.dat-20240301-090000"_s)}));
+        QCOMPARE(start(), QStringList());
+        QVERIFY(writeFile(rescue.filePath(u"web.dat-20240302-101010"_s), "\"3\",1\r\n"));
+        QCOMPARE(start(), QStringList{u"Ошибка!!!|"_s + told + rescue.filePath(u"web.dat-20240302-101010"_s)});
+        QCOMPARE(readFile(rescue.filePath(u"web.dat-20240229-235959-2"_s)), QByteArray("\"1\",1\r\n"));
+    }
+
+    // The session manager's save before a logout: the ledger is saved and the program runs on. A save that
+    // fails asks the participant when he may be asked ("Нет" cancels the logout); otherwise, and on "Да",
+    // the ledger goes to a rescue copy. A ledger that was never opened is not written over web.dat.
+    void theSessionManagersSaveDoesNotEndTheProgram_data()
+    {
+        QTest::addColumn<QString>("state"); // "never opened", "open", "unsaved" (a closing failed)
+        QTest::addColumn<bool>("blocked");  // web.dat cannot be written at the save
+        QTest::addColumn<bool>("mayAsk");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<bool>("goesOn");     // the logout is not cancelled
+        QTest::addColumn<QByteArray>("file"); // web.dat afterwards
+        QTest::addColumn<QStringList>("rescued");
+        const QByteArray his = "\"1\",1\r\n", both = "\"1\",1\r\n\"555\",1\r\n";
+        const QStringList rescued{u"web.dat-<time>|"_s + QString::fromLatin1(both)};
+        QTest::newRow("never opened") << u"never opened"_s << false << true << QList<bool>() << true << his
+                                      << QStringList();
+        QTest::newRow("never opened, unwritable")
+            << u"never opened"_s << true << true << QList<bool>() << true << his << QStringList();
+        QTest::newRow("Моя сеть open") << u"open"_s << false << true << QList<bool>() << true << both << QStringList();
+        QTest::newRow("unsaved, saves now")
+            << u"unsaved"_s << false << true << QList<bool>() << true << both << QStringList();
+        QTest::newRow("open, fails, nobody to ask")
+            << u"open"_s << true << false << QList<bool>() << true << his << rescued;
+        QTest::newRow("unsaved, fails, nobody to ask")
+            << u"unsaved"_s << true << false << QList<bool>() << true << his << rescued;
+        QTest::newRow("open, fails, Нет")
+            << u"open"_s << true << true << QList<bool>{false} << false << his << QStringList();
+        QTest::newRow("unsaved, fails, Да")
+            << u"unsaved"_s << true << true << QList<bool>{true} << true << his << rescued;
+    }
+    void theSessionManagersSaveDoesNotEndTheProgram()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, blocked);
+        QFETCH(bool, mayAsk);
+        QFETCH(QList<bool>, answers);
+        QFETCH(bool, goesOn);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, rescued);
         ScriptedDialogs dialogs;
         QTemporaryDir dir;
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), "\"1\",1\r\n"));
         MainWindow w(settingsAt(1), dir.path());
         w.load();
         w.show();
-        dialogs.setNextAnswers({true});
-        inMyNetwork(w, [&](QDialog &web) {
-            addParticipant(web, QStringLiteral("7"));
-            FullDisk full;
-            web.reject();
-        });
-        dialogs.setNextAnswers({true});
-        FullDisk full;
-        QVERIFY(w.close());
-        QCOMPARE(dialogs.calls.last().title, kExitTitle);
+        bool asked = false;
+        QList<ScriptedDialogs::Call> calls; // what the commit asked
+        const auto commit = [&] {
+            dialogs.calls.clear();
+            dialogs.setNextAnswers(answers);
+            std::unique_ptr<Immutable> locked;
+            if (blocked) {
+                locked = std::make_unique<Immutable>(dir.path());
+                if (!locked->isOn())
+                    QSKIP("this file system has no immutable attribute");
+            }
+            QCOMPARE(w.commitData([&] {
+                asked = true;
+                return mayAsk;
+            }),
+                     goesOn);
+            calls = dialogs.calls;
+        };
+        if (state == u"never opened") {
+            commit();
+        } else {
+            dialogs.setNextAnswers({true});
+            inMyNetwork(w, [&](QDialog &web) {
+                addParticipant(web, QStringLiteral("555"));
+                if (state == u"unsaved") {
+                    FullDisk full;
+                    web.reject();
+                    return;
+                }
+                commit();
+                QVERIFY(web.isVisible()); // the window stays as it is
+                if (!blocked)
+                    QCOMPARE(readFile(LedgerFile::path(dir.path())), file);
+                FullDisk full; // its closing cannot save: what web.dat holds is what the commit wrote
+                web.reject();
+            });
+            if (state == u"unsaved")
+                commit();
+        }
+        QVERIFY(w.isVisible());
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), file);
+        QCOMPARE(rescueCopies(), rescued);
+        QCOMPARE(asked, blocked && state != u"never opened");
+        QCOMPARE(calls.size(), answers.size());
+        if (!answers.isEmpty()) {
+            QCOMPARE(calls.first().title + u'|' + calls.first().text, kExitTitle + u'|' + kExitQuestion);
+            QVERIFY(!calls.first().yesByDefault);
+        }
     }
 
     void nothingUnsavedClosesWithoutAQuestion()

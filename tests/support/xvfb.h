@@ -38,6 +38,18 @@ public:
                        env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     }
 
+    // The whole environment of a program shown on this display as a participant's desktop would start it:
+    // the X11 platform, software drawing, and no session manager of the desktop the tests run in.
+    QProcessEnvironment programEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        showOn(env);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+        env.remove(QStringLiteral("SESSION_MANAGER"));
+        return env;
+    }
+
 private:
     QProcess m_server;
     QString m_display;
