@@ -19,9 +19,11 @@ bool RoutingPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
         Open_Link(url.toString());
         return false;
     }
-    // A local file is shown only when the program asks for it: a page's link, refresh or frame that leads
-    // to one (a folder listing, another local file) goes nowhere.
-    if (url.isLocalFile() && type != NavigationTypeTyped)
+    // A local file is shown only when the program asks for it, or again from the view's own history (Back,
+    // Forward, Reload): a page's link, refresh or frame that leads to one (a folder listing, another local
+    // file) goes nowhere.
+    if (url.isLocalFile() && type != NavigationTypeTyped && type != NavigationTypeBackForward &&
+        type != NavigationTypeReload)
         return false;
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }

@@ -188,6 +188,25 @@ private slots:
         QCOMPARE(view->title(), u"links"_s);
         QCOMPARE(view->url(), QUrl::fromLocalFile(program.file(2)));
     }
+
+    // The view's own menu still goes back to the page shown before and reloads the one shown.
+    void backAndReloadOfTheView()
+    {
+        Started program;
+        QVERIFY(program.show(1));
+        QWebEngineView *view = program.w.webBrowser();
+        QCOMPARE(view->title(), u"1 уровень"_s);
+        QSignalSpy finished(view, &QWebEngineView::loadFinished);
+        view->page()->triggerAction(QWebEnginePage::Back);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.last().at(0).toBool());
+        QCOMPARE(view->url(), QUrl::fromLocalFile(program.file(0)));
+        QCOMPARE(view->title(), u"Начало"_s);
+        view->page()->triggerAction(QWebEnginePage::Reload);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.last().at(0).toBool());
+        QCOMPARE(view->url(), QUrl::fromLocalFile(program.file(0)));
+    }
 };
 
 VESKO_WEB_TEST_MAIN(TestLevelView)
