@@ -261,7 +261,8 @@ bool MainWindow::commitData(const std::function<bool()> &mayAsk)
     const bool open = m_myNetwork && m_myNetwork->isVisible();
     if ((!open && !m_ledger.hasUnsavedChanges()) || LedgerFile::save(m_ledger, m_folder))
         return true;
-    if (mayAsk() && !askToLeaveUnsaved())
+    // Once the program is ending, nobody is there to answer, whatever the manager allows.
+    if (!m_endingSession && mayAsk() && !askToLeaveUnsaved())
         return false;
     rescueLedger();
     return true;

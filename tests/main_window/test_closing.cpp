@@ -352,6 +352,36 @@ private slots:
         }
     }
 
+    // A save asked for once the program is ending (a signal came first): nobody is asked, the logout is not
+    // held up, and the ledger goes to a rescue copy.
+    void aSaveAskedForWhileEndingAsksNobody()
+    {
+        ScriptedDialogs dialogs;
+        Watched program;
+        MainWindow &w = program.w;
+        dialogs.setNextAnswers({true});
+        inMyNetwork(w, [&](QDialog &web) {
+            addParticipant(web, QStringLiteral("555"));
+            FullDisk full;
+            web.reject();
+        });
+        dialogs.calls.clear();
+        Immutable locked(program.dir.path());
+        if (!locked.isOn())
+            QSKIP("this file system has no immutable attribute");
+        w.endSession();
+        bool asked = false;
+        QVERIFY(w.commitData([&] {
+            asked = true;
+            return true;
+        }));
+        QVERIFY(!asked);
+        QVERIFY(dialogs.calls.isEmpty());
+        QCOMPARE(rescueCopies(), QStringList{u"web.dat-<time>|\"555\",1\r\n"_s});
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(rescueCopies(), QStringList{u"web.dat-<time>|\"555\",1\r\n"_s}); // the same bytes once
+    }
+
     void nothingUnsavedClosesWithoutAQuestion()
     {
         ScriptedDialogs dialogs;
