@@ -430,6 +430,37 @@ private slots:
         QTRY_VERIFY(!w.isVisible());
         QCOMPARE(program.ledgerFile(), QByteArray()); // not added, the empty ledger saved
     }
+
+    // SIGTERM while the real "Выход из программы" box is open, the ledger still unsavable: the box goes, the
+    // program ends, and the ledger is in a rescue copy.
+    void aSignalDuringTheExitQuestionRescues()
+    {
+        Watched program;
+        MainWindow &w = program.w;
+        {
+            ScriptedDialogs dialogs;
+            dialogs.setNextAnswers({true});
+            inMyNetwork(w, [&](QDialog &web) {
+                addParticipant(web, QStringLiteral("555"));
+                FullDisk full;
+                web.reject();
+            });
+        }
+        Immutable locked(program.dir.path());
+        if (!locked.isOn())
+            QSKIP("this file system has no immutable attribute");
+        QString asked;
+        QTimer::singleShot(0, &w, [&] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                asked = box->windowTitle();
+            std::raise(SIGTERM);
+        });
+        QVERIFY(!w.close()); // the question, then the signal answers it
+        QCOMPARE(asked, kExitTitle);
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(rescueCopies(), QStringList{u"web.dat-<time>|\"555\",1\r\n"_s});
+    }
 };
 
 VESKO_WEB_TEST_MAIN(TestClosing)
