@@ -27,6 +27,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// How much a process may grow while a body of 100 MB goes by. AddressSanitizer keeps freed memory in its
+// quarantine for a while, so the same reads hold more there; a body read into memory would still be far over.
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+constexpr qint64 kGrowthKiB = 40 * 1024;
+#else
+constexpr qint64 kGrowthKiB = 16 * 1024;
+#endif
+
 ClickableLabel *newsLabel(MainWindow &w)
 {
     return part<ClickableLabel>(w, u"Label_update");
@@ -208,7 +216,7 @@ private slots:
         QVERIFY(!ticker.isWaiting());
     }
 
-    // A body of 100 MB: no process of the program grows by more than 16 MB for it, and the fetch stops
+    // A body of 100 MB: no process of the program grows by more than kGrowthKiB for it, and the fetch stops
     // taking it long before its end.
     void aHugeBodyCostsNoMemory_data()
     {
@@ -240,7 +248,7 @@ private slots:
         QVERIFY(news);
         QCOMPARE(news->text, News::failureText());
         for (auto it = most.cbegin(); it != most.cend(); ++it)
-            QVERIFY2(it.value() - before.value(it.key()) <= 16 * 1024,
+            QVERIFY2(it.value() - before.value(it.key()) <= kGrowthKiB,
                      qPrintable(QStringLiteral("process %1 grew by %2 KiB")
                                     .arg(it.key())
                                     .arg(it.value() - before.value(it.key()))));
