@@ -8,6 +8,7 @@
 #include "network/ledger_file.h"
 #include "profiles.h"
 #include "recorders.h"
+#include "watchdog.h"
 #include "web_test_main.h"
 
 #include <QApplication>
@@ -48,8 +49,9 @@ struct FullDisk {
     ~FullDisk() { setrlimit(RLIMIT_FSIZE, &old); }
 };
 
-// "Моя сеть" opened from the main window's button; `inside` runs while it is open.
-void inMyNetwork(MainWindow &w, const std::function<void(QDialog &)> &inside)
+// "Моя сеть" opened from the main window's button; `inside` runs while it is open, and a window it left open
+// (a check inside failed) is closed, so that the click returns. False when it did not open.
+[[nodiscard]] bool inMyNetwork(MainWindow &w, const std::function<void(QDialog &)> &inside)
 {
     bool ran = false;
     QTimer::singleShot(0, &w, [&] {
@@ -58,9 +60,11 @@ void inMyNetwork(MainWindow &w, const std::function<void(QDialog &)> &inside)
             return;
         ran = true;
         inside(*web);
+        if (web->isVisible())
+            web->reject();
     });
     part<QPushButton>(w, u"Command5")->click();
-    QVERIFY(ran);
+    return ran;
 }
 
 // The main window shown in a folder of its own, ended by the signals as the program's is.
@@ -147,11 +151,11 @@ private slots:
         w.load();
         w.show();
         dialogs.setNextAnswers({true}); // add him
-        inMyNetwork(w, [&](QDialog &web) {
+        QVERIFY(inMyNetwork(w, [&](QDialog &web) {
             addParticipant(web, QStringLiteral("123456789012"));
             FullDisk full;
             web.reject();
-        });
+        }));
         QCOMPARE(dialogs.errors(), QStringList{kSaveFailed});
         QCOMPARE(readFile(LedgerFile::path(dir.path())), QByteArray("<missing>"));
 
@@ -198,7 +202,7 @@ private slots:
         if (fullDisk)
             QTest::ignoreMessage(QtWarningMsg, kWarning);
         std::unique_ptr<Blocked> blocked;
-        inMyNetwork(w, [&](QDialog &web) {
+        QVERIFY(inMyNetwork(w, [&](QDialog &web) {
             addParticipant(web, QStringLiteral("555"));
             blocked = std::make_unique<Blocked>(program.dir.path(), fullDisk);
             if (!blocked->isOn())
@@ -209,7 +213,7 @@ private slots:
             } else {
                 web.reject();
             }
-        });
+        }));
         if (!blocked->isOn())
             QSKIP("this file system has no immutable attribute");
         if (signal) {
@@ -324,7 +328,7 @@ private slots:
             commit();
         } else {
             dialogs.setNextAnswers({true});
-            inMyNetwork(w, [&](QDialog &web) {
+            QVERIFY(inMyNetwork(w, [&](QDialog &web) {
                 addParticipant(web, QStringLiteral("555"));
                 if (state == u"unsaved") {
                     FullDisk full;
@@ -337,7 +341,7 @@ private slots:
                     QCOMPARE(readFile(LedgerFile::path(dir.path())), file);
                 FullDisk full; // its closing cannot save: what web.dat holds is what the commit wrote
                 web.reject();
-            });
+            }));
             if (state == u"unsaved")
                 commit();
         }
@@ -360,11 +364,11 @@ private slots:
         Watched program;
         MainWindow &w = program.w;
         dialogs.setNextAnswers({true});
-        inMyNetwork(w, [&](QDialog &web) {
+        QVERIFY(inMyNetwork(w, [&](QDialog &web) {
             addParticipant(web, QStringLiteral("555"));
             FullDisk full;
             web.reject();
-        });
+        }));
         dialogs.calls.clear();
         Immutable locked(program.dir.path());
         if (!locked.isOn())
@@ -403,13 +407,13 @@ private slots:
         MainWindow &w = program.w;
         dialogs.setNextAnswers({true});
         bool stillOpen = false;
-        inMyNetwork(w, [&](QDialog &web) {
+        QVERIFY(inMyNetwork(w, [&](QDialog &web) {
             addParticipant(web, QStringLiteral("555"));
             dialogs.calls.clear();
             std::raise(SIGTERM);
             stillOpen = web.isVisible();
             QTRY_VERIFY(!web.isVisible());
-        });
+        }));
         QVERIFY(stillOpen); // the signal only asked; the window closed in the event loop
         QTRY_VERIFY(!w.isVisible());
         QVERIFY(dialogs.calls.isEmpty());
@@ -422,11 +426,13 @@ private slots:
     {
         Watched program;
         MainWindow &w = program.w;
-        inMyNetwork(w, [&](QDialog &web) {
+        const RealMessageBoxes boxes;
+        const Watchdog limit(std::chrono::seconds(10), "the question that the signal answers");
+        QVERIFY(inMyNetwork(w, [&](QDialog &web) {
             QTimer::singleShot(0, &w, [] { std::raise(SIGHUP); });
             addParticipant(web, QStringLiteral("42")); // the real question box, answered by the signal
             QTRY_VERIFY(!web.isVisible());
-        });
+        }));
         QTRY_VERIFY(!w.isVisible());
         QCOMPARE(program.ledgerFile(), QByteArray()); // not added, the empty ledger saved
     }
@@ -440,15 +446,17 @@ private slots:
         {
             ScriptedDialogs dialogs;
             dialogs.setNextAnswers({true});
-            inMyNetwork(w, [&](QDialog &web) {
+            QVERIFY(inMyNetwork(w, [&](QDialog &web) {
                 addParticipant(web, QStringLiteral("555"));
                 FullDisk full;
                 web.reject();
-            });
+            }));
         }
         Immutable locked(program.dir.path());
         if (!locked.isOn())
             QSKIP("this file system has no immutable attribute");
+        const RealMessageBoxes boxes;
+        const Watchdog limit(std::chrono::seconds(10), "the exit question that the signal answers");
         QString asked;
         QTimer::singleShot(0, &w, [&] {
             if (QWidget *box = QApplication::activeModalWidget())

@@ -10,6 +10,7 @@
 #include "profiles.h"
 #include "recorders.h"
 #include "shared/profile.h"
+#include "watchdog.h"
 #include "widgets/accessibility.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -281,6 +283,27 @@ private slots:
         QVERIFY(dialogs.calls.isEmpty());
     }
 
+    // Every text of the window as it opens over an empty ledger.
+    void texts()
+    {
+        QTemporaryDir dir;
+        Ledger ledger;
+        WebWindow w(ledger, profileAt(1), dir.path(), nullptr);
+        QCOMPARE(windowTexts(w), (QStringList{
+                                     u"Web: Моя сеть"_s,
+                                     u"Command1: Добавить"_s,
+                                     u"Command2: Закрыть"_s,
+                                     u"Label1: Добавить нового участника на 1 уровень:"_s,
+                                     u"Label2: Участники:"_s,
+                                     u"Label3: Заработано в проекте Zarnet:"_s,
+                                     u"Label4: 0"_s,
+                                     u"Label5: Участников в списке:"_s,
+                                     u"Label6: WMID"_s,
+                                     u"Label7: "_s,
+                                     u"Summa: 0 WMZ"_s,
+                                 }));
+    }
+
     // "Моя сеть" opened as the main window opens it, over whatever sits at web.dat: a file it can read opens
     // (a missing one as an empty ledger), and closing writes through a link to a regular file inside the
     // program folder, keeping the old file in backups/; a link out of the folder or to nothing opens but is
@@ -342,6 +365,8 @@ private slots:
         QVERIFY(ledger.add(u"777"_s, 2)); // what an earlier opening left in memory
         QWidget mainWindow;
         mainWindow.show();
+        // Whatever sits there, the opening never blocks: it reads only after a look at what it opened.
+        std::optional<Watchdog> limit(std::in_place, std::chrono::seconds(5), "opening \"Моя сеть\"");
         WebWindow w(ledger, profileAt(0), dir.path(), &mainWindow);
         bool shown = false;
         QStringList listed;
@@ -360,6 +385,7 @@ private slots:
             closeBy(w, u"button"_s);
         });
         QCOMPARE(w.exec(), int(QDialog::Rejected));
+        limit.reset();
 
         QCOMPARE(shown, opens);
         QCOMPARE(onDisk(path), after);
@@ -986,6 +1012,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Accessibility::install();
+    UnexpectedDialogs::install();
     if (argc == 3 && qstrcmp(argv[1], "--close-on-full-disk") == 0)
         return closeOnFullDisk(QString::fromLocal8Bit(argv[2]));
     TestWebWindow test;

@@ -3,6 +3,7 @@
 #include "platform/own_file.h"
 #include "platform/regular_file.h"
 #include "platform/state_folder.h"
+#include "watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,6 +156,7 @@ private slots:
         QFETCH(QByteArray, read);
         QTemporaryDir dir;
         QVERIFY(make(QDir(dir.path()), thing, bytes));
+        const Watchdog limit(std::chrono::seconds(5), "the read");
         const RegularFile::Contents contents = RegularFile::read(dir.filePath(u"f"_s), kCap);
         QCOMPARE(contents.status, status);
         QCOMPARE(contents.bytes, read);

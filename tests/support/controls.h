@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
@@ -26,5 +28,19 @@ inline QStringList rows(QWidget &window)
     auto *list = part<QListWidget>(window, u"List1");
     for (int i = 0; i < list->count(); ++i)
         out.append(list->item(i)->text());
+    return out;
+}
+
+// The texts a window shows of its own, as "name: text" in the order of the names: its caption, then every
+// label and button (what the participant types into a box is his, not the window's).
+inline QStringList windowTexts(QWidget &window)
+{
+    QStringList out;
+    for (QLabel *label : window.findChildren<QLabel *>())
+        out.append(label->objectName() + QStringLiteral(": ") + label->text());
+    for (QAbstractButton *button : window.findChildren<QAbstractButton *>())
+        out.append(button->objectName() + QStringLiteral(": ") + button->text());
+    out.sort();
+    out.prepend(window.objectName() + QStringLiteral(": ") + window.windowTitle());
     return out;
 }

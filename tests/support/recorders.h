@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 // Stands in for the system shell while it lives and records every text handed to it.
 class RecordingShell : public Shell {
@@ -15,6 +16,41 @@ public:
     void open(const QString &text) override { opened.append(text); }
 
     QStringList opened;
+};
+
+// What answers a message box when no ScriptedDialogs lives (the test mains put it in place): a box that no
+// test expected fails the test at once, instead of waiting for a click that never comes.
+class UnexpectedDialogs : public Dialogs {
+public:
+    static void install() { Dialogs::setCurrent(&instance()); }
+    static UnexpectedDialogs &instance()
+    {
+        static UnexpectedDialogs dialogs;
+        return dialogs;
+    }
+
+    void error(QWidget *, const QString &text) override { fail(QStringLiteral("Ошибка!!!"), text); }
+    bool ask(QWidget *, const QString &title, const QString &text, Default) override
+    {
+        fail(title, text);
+        return false;
+    }
+
+private:
+    static void fail(const QString &title, const QString &text)
+    {
+        QTest::qFail(qPrintable(QStringLiteral("a message box nobody expected: ") + title + u'|' + text), __FILE__,
+                     __LINE__);
+    }
+};
+
+// The real message boxes while it lives, for a test in which something else answers them.
+class RealMessageBoxes {
+public:
+    RealMessageBoxes() { Dialogs::setCurrent(nullptr); }
+    ~RealMessageBoxes() { UnexpectedDialogs::install(); }
+    RealMessageBoxes(const RealMessageBoxes &) = delete;
+    RealMessageBoxes &operator=(const RealMessageBoxes &) = delete;
 };
 
 // Answers the message boxes while it lives, from a script, and records what was asked.
@@ -28,7 +64,7 @@ public:
     };
 
     ScriptedDialogs() { Dialogs::setCurrent(this); }
-    ~ScriptedDialogs() override { Dialogs::setCurrent(nullptr); }
+    ~ScriptedDialogs() override { UnexpectedDialogs::install(); }
 
     // The answers to the next questions, in order; a question beyond them is answered No.
     void setNextAnswers(const QList<bool> &answers) { m_answers = answers; }
