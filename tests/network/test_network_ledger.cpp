@@ -139,6 +139,7 @@ private slots:
             << QByteArray("\"1\r\n2\",3\r\n") << QStringList{u"1\r\n2|3"_s} << QByteArray("\"1\r\n2\",3\r\n");
         QTest::newRow("level abc") << two + "\"3\",abc\r\n\"4\",4\r\n"
                                    << twoEntries << two + "\"3\",abc\r\n\"4\",4\r\n";
+        QTest::newRow("level 32768") << two + "\"3\",32768\r\n" << twoEntries << two + "\"3\",32768\r\n";
         QTest::newRow("level 40000") << two + "\"3\",40000\r\n" << twoEntries << two + "\"3\",40000\r\n";
         QTest::newRow("level -32769") << two + "\"3\",-32769\r\n" << twoEntries << two + "\"3\",-32769\r\n";
         QTest::newRow("level 1.5") << two + "\"3\",1.5\r\n" << twoEntries << two + "\"3\",1.5\r\n";

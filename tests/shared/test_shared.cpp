@@ -1,6 +1,7 @@
 #include "files.h"
 #include "shared/levels.h"
 #include "shared/settings.h"
+#include "watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include <sys/stat.h>
+
+namespace {
+
+// The site the program goes to when vesko.ini names none it may use.
+const QString kBuiltInSite = QStringLiteral("https://zarnet.example");
+
+const QString kBadBase = QStringLiteral("Неверная настройка base в разделе [site] файла vesko.ini: нужен адрес вида "
+                                        "https://сайт без имени пользователя, запроса и фрагмента. Используется адрес "
+                                        "https://zarnet.example.");
+const QString kUnreadableIni =
+    QStringLiteral("Не удалось прочитать файл vesko.ini: это не обычный файл, он слишком велик или недоступен. "
+                   "Программа работает с настройками по умолчанию, без профиля участника.");
+
+} // namespace
 
 class TestShared : public QObject {
     Q_OBJECT
@@ -17,12 +34,11 @@ private slots:
 
     void levels()
     {
-        QCOMPARE(Levels::tabText(0), QStringLiteral("Начало"));
-        QCOMPARE(Levels::tabText(4), QStringLiteral("4 Уровень"));
-        QCOMPARE(Levels::price(1), 0.01);
-        QCOMPARE(Levels::price(3), 0.25);
-        QCOMPARE(Levels::price(4), 15.0);
-        QCOMPARE(Levels::price(0), 0.0);
+        QStringList texts;
+        for (int level = 0; level < Levels::Count; ++level)
+            texts << Levels::tabText(level);
+        QCOMPARE(texts, (QStringList{QStringLiteral("Начало"), QStringLiteral("1 Уровень"), QStringLiteral("2 Уровень"),
+                                     QStringLiteral("3 Уровень"), QStringLiteral("4 Уровень")}));
     }
 
     void settingsFromIni_data()
@@ -32,7 +48,7 @@ private slots:
         QTest::addColumn<bool>("available");
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("credential");
-        const QString def = Settings::defaultSiteBase();
+        const QString def = kBuiltInSite;
         QTest::newRow("no file") << QByteArray() << def << false << 0 << QString();
         QTest::newRow("full") << QByteArray("[site]\nbase=http://127.0.0.1:8080/\n[profile]\nlevel=2\n"
                                             "curator_email=c@example.org\ncredential=0A1B\n")
@@ -61,7 +77,8 @@ private slots:
         QCOMPARE(s.profile.available, available);
         QCOMPARE(s.profile.Current_Level, level);
         QCOMPARE(s.profile.Credential, credential);
-        QCOMPARE(s.createPrefix, Settings::defaultCreatePrefix());
+        QCOMPARE(s.createPrefix, QStringLiteral("nokvn4olr1dh8z39km0ps31873pp4dqh:"));
+        QCOMPARE(s.renamePrefix, QStringLiteral("05sucwj9mxhlmf9hqkj2nd1azdvz5z:"));
     }
 
     void siteOnTheCommandLineWins()
@@ -91,6 +108,10 @@ private slots:
                                        << QStringLiteral("https://zarnet.example");
         QTest::newRow("user info") << QStringLiteral("https://zarnet.example@other.host") << QString();
         QTest::newRow("user and password") << QStringLiteral("https://u:p@zarnet.example") << QString();
+        QTest::newRow("empty user info") << QStringLiteral("https://@zarnet.example") << QString();
+        QTest::newRow("\"@\" in the path") << QStringLiteral("https://zarnet.example/a@b") << QString();
+        QTest::newRow("broken escape in the path") << QStringLiteral("https://zarnet.example/%zz") << QString();
+        QTest::newRow("escape in the host") << QStringLiteral("https://zar%41net.example") << QString();
         QTest::newRow("query") << QStringLiteral("https://zarnet.example/?a=1") << QString();
         QTest::newRow("empty query") << QStringLiteral("https://zarnet.example?") << QString();
         QTest::newRow("fragment") << QStringLiteral("https://zarnet.example#x") << QString();
@@ -121,7 +142,7 @@ private slots:
         QTest::addColumn<QByteArray>("base");
         QTest::addColumn<QString>("site");
         QTest::addColumn<bool>("told");
-        const QString def = Settings::defaultSiteBase();
+        const QString def = kBuiltInSite;
         QTest::newRow("an address") << QByteArray("https://s.example/") << QStringLiteral("https://s.example") << false;
         QTest::newRow("quoted") << QByteArray("\"https://s.example\"") << QStringLiteral("https://s.example") << false;
         QTest::newRow("user info") << QByteArray("https://zarnet.example@other.host") << def << true;
@@ -140,9 +161,7 @@ private slots:
         const Settings s = Settings::load(dir.path());
         QCOMPARE(s.siteBase, site);
         QCOMPARE(s.profile.Current_Level, 2);
-        QCOMPARE(s.problems.size(), told ? 1 : 0);
-        if (told)
-            QVERIFY(s.problems.first().contains(QStringLiteral("base")));
+        QCOMPARE(s.problems, told ? QStringList{kBadBase} : QStringList());
     }
 
     // vesko.ini is read only when it is a regular file: anything else never blocks and gives the defaults.
@@ -167,11 +186,12 @@ private slots:
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
         else
             QVERIFY(writeFile(path, "[profile]\nlevel=2\n" + QByteArray(2 << 20, '#')));
+        std::optional<Watchdog> limit(std::in_place, std::chrono::seconds(5), "reading vesko.ini");
         const Settings s = Settings::load(dir.path());
-        QCOMPARE(s.siteBase, Settings::defaultSiteBase());
+        limit.reset();
+        QCOMPARE(s.siteBase, kBuiltInSite);
         QVERIFY(!s.profile.available);
-        QCOMPARE(s.problems.size(), 1);
-        QVERIFY(s.problems.first().startsWith(QStringLiteral("Не удалось прочитать файл vesko.ini")));
+        QCOMPARE(s.problems, QStringList{kUnreadableIni});
     }
 };
 
