@@ -46,6 +46,18 @@ struct OpenWindow {
 class TestHelpWindow : public QObject {
     Q_OBJECT
 private slots:
+    // Every text of the window as it opens.
+    void texts()
+    {
+        OpenWindow w(u"curator@example.org"_s);
+        QCOMPARE(windowTexts(w.window), (QStringList{
+                                            u"Help: Помощь"_s,
+                                            u"Command1: Закрыть"_s,
+                                            u"Label1: За помощью Вы можете обратиться к своему куратору; его e-mail:"_s,
+                                            u"Label4: Написать"_s,
+                                        }));
+    }
+
     void mailLink_data()
     {
         QTest::addColumn<QString>("email");

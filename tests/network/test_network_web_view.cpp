@@ -85,6 +85,24 @@ private slots:
         QCOMPARE(view.size(), QSize(257, 137));
     }
 
+    // Every text of the view, as the participant reads it, for the row of 7.
+    void texts()
+    {
+        Ledger ledger = ledgerFor(u"7"_s);
+        WebViewWindow view(ledger, nullptr);
+        QCOMPARE(windowTexts(view), (QStringList{
+                                        u"Web_view: Участник - WMID 7"_s,
+                                        u"Command1: Закрыть"_s,
+                                        u"Command2: Удалить участника"_s,
+                                        u"Label1: Уровень участника:"_s,
+                                        u"Label2: 3"_s,
+                                        u"Label3: Получено средств:"_s,
+                                        u"Label4: 0.28 WMZ"_s,
+                                        u"Label5: Отправить сообщение участнику"_s,
+                                        u"Label6: WMID:"_s,
+                                    }));
+    }
+
     void opensWithFocusOnDelete()
     {
         Ledger ledger = ledgerFor(u"7"_s);

@@ -14,6 +14,9 @@ namespace {
 const QString kBase = QStringLiteral("https://zarnet.example");
 const QString kCreatePath = QStringLiteral("/new_page_prog.php?s=");
 const QString kRenamePath = QStringLiteral("/rename_page.php?s=");
+// The built-in signing keys, which the site holds too.
+const QString kCreateKey = QStringLiteral("nokvn4olr1dh8z39km0ps31873pp4dqh:");
+const QString kRenameKey = QStringLiteral("05sucwj9mxhlmf9hqkj2nd1azdvz5z:");
 const QString kBadPurse = QStringLiteral("Неверный номер кошелька");
 const QString kNoName = QStringLiteral("Не введено новое имя");
 const QString kNotLetter = QStringLiteral("Имя должно начинаться с буквы");
@@ -90,7 +93,7 @@ private slots:
             return;
         }
         const QString path = create ? kCreatePath : kRenamePath;
-        const QString prefix = create ? s.createPrefix : s.renamePrefix;
+        const QString prefix = create ? kCreateKey : kRenameKey;
         // The whole text as typed, case included, and the ":" even before an empty credential.
         QCOMPARE(sentText(out, path), prefix + value + u':' + credential);
         if (hexDigits >= 0)
@@ -222,8 +225,7 @@ private slots:
         const Outcome other =
             create ? PageRequest::renamePage(s, u"page") : PageRequest::createPage(s, u"Z000000000000");
         QVERIFY(other.error.isEmpty());
-        QVERIFY(sentText(other, create ? kRenamePath : kCreatePath)
-                    .startsWith(create ? Settings::defaultRenamePrefix() : Settings::defaultCreatePrefix()));
+        QVERIFY(sentText(other, create ? kRenamePath : kCreatePath).startsWith(create ? kRenameKey : kCreateKey));
     }
 };
 

@@ -24,6 +24,9 @@ const QString kBase = QStringLiteral("https://zarnet.example");
 const QString kCreatePath = QStringLiteral("/new_page_prog.php?s=");
 const QString kRenamePath = QStringLiteral("/rename_page.php?s=");
 const QString kCredential = QStringLiteral("0A1B2C3D");
+// The built-in signing keys, which the site holds too.
+const QString kCreateKey = QStringLiteral("nokvn4olr1dh8z39km0ps31873pp4dqh:");
+const QString kRenameKey = QStringLiteral("05sucwj9mxhlmf9hqkj2nd1azdvz5z:");
 
 Settings siteSettings()
 {
@@ -47,14 +50,20 @@ QString sentText(const QString &address, const QString &path)
     return decodeRequestParameter(requestParameter(address, kBase + path));
 }
 
+// A request text after its signing key, or all of it, marked, when it carries another.
+QString withoutKey(const QString &text, const QString &key)
+{
+    return text.startsWith(key) ? text.mid(key.size()) : u"with another key: "_s + text;
+}
+
 QString createText(const QString &purse)
 {
-    return Settings::defaultCreatePrefix() + purse + u':' + kCredential;
+    return kCreateKey + purse + u':' + kCredential;
 }
 
 QString renameText(const QString &name)
 {
-    return Settings::defaultRenamePrefix() + name + u':' + kCredential;
+    return kRenameKey + name + u':' + kCredential;
 }
 
 // The window as the main window shows it, with the shell and the message boxes recorded.
@@ -86,9 +95,9 @@ struct OpenWindow {
         QStringList seen;
         for (const QString &address : shell.opened) {
             if (address.startsWith(kBase + kCreatePath))
-                seen << u"create "_s + sentText(address, kCreatePath).mid(Settings::defaultCreatePrefix().size());
+                seen << u"create "_s + withoutKey(sentText(address, kCreatePath), kCreateKey);
             else
-                seen << u"rename "_s + sentText(address, kRenamePath).mid(Settings::defaultRenamePrefix().size());
+                seen << u"rename "_s + withoutKey(sentText(address, kRenamePath), kRenameKey);
             if (url->toPlainText() != address)
                 seen << u"not shown"_s;
         }
@@ -105,6 +114,27 @@ struct OpenWindow {
 class TestPagesWindow : public QObject {
     Q_OBJECT
 private slots:
+    // Every text of the window as it opens.
+    void texts()
+    {
+        OpenWindow w;
+        QCOMPARE(
+            windowTexts(w.window),
+            (QStringList{
+                u"NewPage: Управление страничкой"_s,
+                u"Command1: Создать"_s,
+                u"Command2: Закрыть"_s,
+                u"Command_Change: Изменить"_s,
+                u"Label1: Номер Z-кошелька участника:"_s,
+                u"Label2: Здесь Вы можете создать страничку для нового участника и изменить имя своей странички:"_s,
+                u"Label3: Создание странички."_s,
+                u"Label4: Изменение имени Вашей странички."_s,
+                u"Label5: Новое имя:"_s,
+                u"Label6: Если после нажатия на кнопки \"Создать\" или \"Изменить\" не запускается браузер, то "
+                u"скопируйте эту ссылку и вставьте её в адресную строку Вашего браузера."_s,
+            }));
+    }
+
     void typedCharacters_data()
     {
         QTest::addColumn<QString>("box");

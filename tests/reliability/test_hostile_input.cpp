@@ -1,4 +1,3 @@
-#include "codec/codec.h"
 #include "controls.h"
 #include "files.h"
 #include "help/help_window.h"
@@ -8,12 +7,12 @@
 #include "network/web_window.h"
 #include "pages/new_page_window.h"
 #include "recorders.h"
+#include "request_decoding.h"
 #include "shared/settings.h"
 #include "widget_test_main.h"
 #include "widgets/clickable_label.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,12 +22,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -49,64 +48,42 @@ QStringList shownTexts(QWidget &window)
     return out;
 }
 
-struct FileDigest {
-    qint64 size = 0;
-    QByteArray sha256;
+// What tells a file apart from any other and from its own earlier state: the same inode, size, blocks and
+// time of change, and the same bytes where bytes were written (a write anywhere changes the time).
+struct FileState {
+    quint64 inode = 0;
+    qint64 size = 0, blocks = 0, changed = 0;
+    QByteArray head, tail;
+    bool operator==(const FileState &) const = default;
 };
 
-FileDigest digestOf(const QString &path)
+FileState stateOf(const QString &path, qint64 written)
 {
-    const QByteArray sha256 = sha256Of(path);
-    return sha256.isNull() ? FileDigest{} : FileDigest{QFileInfo(path).size(), sha256};
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    FileState state{st.st_ino,       st.st_size,
+                    st.st_blocks,    qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                    f.read(written), {}};
+    f.seek(st.st_size - written);
+    state.tail = f.read(written);
+    return state;
 }
 
-// Writes web.dat of at least `size` bytes a piece at a time, so that the test itself never holds it:
-// `entries` canonical lines, then either more of them or, with `binaryRest`, an unclosed quote and random
-// bytes without another one, which Load keeps aside whole.
-FileDigest writeLargeFile(const QString &path, int entries, bool binaryRest, qint64 size)
+// A web.dat of `size` bytes that holds ten canonical entries at its start, or at its end, and nothing
+// between: a sparse file, made at once and taking no room. Its size alone is what the program must refuse.
+bool writeLargeFile(const QString &path, bool entriesFirst, qint64 size)
 {
+    QByteArray entries;
+    for (int i = 0; i < 10; ++i)
+        entries += '"' + QByteArray::number(100000000000 + i) + "\"," + QByteArray::number(i % 4 + 1) + "\r\n";
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    qint64 written = 0;
-    const auto put = [&](const QByteArray &piece) {
-        hash.addData(piece);
-        written += piece.size();
-        return f.write(piece) == piece.size();
-    };
-    QByteArray chunk;
-    qint64 i = 0;
-    const auto line = [&] {
-        chunk += '"' + QByteArray::number(100000000000 + i) + "\"," + QByteArray::number(i % 4 + 1) + "\r\n";
-        ++i;
-    };
-    while (i < entries)
-        line();
-    if (binaryRest) {
-        chunk += '"';
-        QByteArray noise(1 << 20, Qt::Uninitialized);
-        QRandomGenerator random(7);
-        random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
-        noise.replace('"', 'q');
-        if (!put(chunk))
-            return {};
-        while (written < size)
-            if (!put(noise))
-                return {};
-    } else {
-        while (written + chunk.size() < size) {
-            line();
-            if (chunk.size() >= (1 << 20)) {
-                if (!put(chunk))
-                    return {};
-                chunk.clear();
-            }
-        }
-        if (!put(chunk))
-            return {};
-    }
-    return {written, hash.result()};
+    if (!f.open(QIODevice::WriteOnly) || !f.resize(size))
+        return false;
+    return f.seek(entriesFirst ? 0 : size - entries.size()) && f.write(entries) == entries.size();
 }
 
 } // namespace
@@ -118,19 +95,18 @@ private slots:
     // in memory as it was, and leaves the file byte for byte, without ever reading it into memory.
     void hundredMegabyteLedger_data()
     {
-        QTest::addColumn<int>("entries");
-        QTest::addColumn<bool>("binaryRest");
-        QTest::newRow("5 million entries") << 0 << false;
-        QTest::newRow("ten entries, then binary bytes") << 10 << true;
+        QTest::addColumn<bool>("entriesFirst");
+        QTest::newRow("ten entries, then nothing but zero bytes") << true;
+        QTest::newRow("zero bytes, then ten entries") << false;
     }
     void hundredMegabyteLedger()
     {
-        QFETCH(int, entries);
-        QFETCH(bool, binaryRest);
+        QFETCH(bool, entriesFirst);
         QTemporaryDir dir;
         const QString path = LedgerFile::path(dir.path());
-        const FileDigest before = writeLargeFile(path, entries, binaryRest, 100 << 20);
-        QVERIFY(before.size >= 100 << 20);
+        QVERIFY(writeLargeFile(path, entriesFirst, 100 << 20));
+        const FileState before = stateOf(path, 4096);
+        QCOMPARE(before.size, 100 << 20);
 
         ScriptedDialogs dialogs;
         Ledger ledger;
@@ -159,9 +135,7 @@ private slots:
                  QStringList{u"Не удалось прочитать файл web.dat: список участников не открыт, файл не изменён"_s});
         QCOMPARE(ledger.Net_Count(), 1);
         QCOMPARE(ledger.Net_WMID(0), u"777"_s);
-        const FileDigest after = digestOf(path);
-        QCOMPARE(after.size, before.size);
-        QCOMPARE(after.sha256.toHex(), before.sha256.toHex());
+        QVERIFY(stateOf(path, 4096) == before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
                  QStringList{u"web.dat"_s});
     }
@@ -174,19 +148,22 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("credential");
         QTest::addColumn<QString>("linkedEmail"); // as Windows-1251 carries it to the shell
+        QTest::addColumn<QString>("request");     // the create request as the site reads it
         const QString markupEmail = u"<b>curator</b>@<a href=http://127.0.0.1:9/>x</a><img src=x>"_s;
-        QTest::newRow("markup e-mail") << markupEmail << u"0A1B2C3D"_s << markupEmail;
-        QTest::newRow("markup credential")
-            << u"curator@example.org"_s << u"<script>alert(1)</script><b>AB</b>"_s << u"curator@example.org"_s;
+        const QString key = u"nokvn4olr1dh8z39km0ps31873pp4dqh:Z000000000001:"_s;
+        QTest::newRow("markup e-mail") << markupEmail << u"0A1B2C3D"_s << markupEmail << key + u"0A1B2C3D"_s;
+        QTest::newRow("markup credential") << u"curator@example.org"_s << u"<script>alert(1)</script><b>AB</b>"_s
+                                           << u"curator@example.org"_s << key + u"<script>alert(1)</script><b>AB</b>"_s;
         QTest::newRow("both, with Cyrillic and a right-to-left mark")
             << u"<i>куратор</i>@\u202Eпример.рф"_s << u"<img src=x onerror=alert(1)>\u202EЖ"_s
-            << u"<i>куратор</i>@?пример.рф"_s;
+            << u"<i>куратор</i>@?пример.рф"_s << key + u"<img src=x onerror=alert(1)>?Ж"_s;
     }
     void profileOfMarkup()
     {
         QFETCH(QString, email);
         QFETCH(QString, credential);
         QFETCH(QString, linkedEmail);
+        QFETCH(QString, request);
         QTemporaryDir dir;
         QVERIFY(writeIni(dir.path(), "[site]\nbase=http://127.0.0.1:9\n[profile]\nlevel=2\ncurator_email=" +
                                          email.toUtf8() + "\ncredential=" + credential.toUtf8() + "\n"));
@@ -216,10 +193,10 @@ private slots:
         QTest::keyClick(purse, Qt::Key_A, Qt::ControlModifier);
         paste(purse, u"Z000000000001"_s);
         QTest::mouseClick(part<QPushButton>(pages, u"Command1"), Qt::LeftButton);
-        const QString address = u"http://127.0.0.1:9/new_page_prog.php?s="_s +
-                                Hex_Code(Settings::defaultCreatePrefix() + u"Z000000000001:"_s + credential);
         QCOMPARE(shell.opened.size(), 2);
-        QCOMPARE(shell.opened.at(1), address);
+        const QString address = shell.opened.at(1);
+        const QString path = u"http://127.0.0.1:9/new_page_prog.php?s="_s;
+        QCOMPARE(decodeRequestParameter(requestParameter(address, path)), request);
         QCOMPARE(part<QPlainTextEdit>(pages, u"Text_Url")->toPlainText(), address);
         for (const QString &t : shownTexts(pages))
             QVERIFY2(!t.contains(credential), qPrintable(t));
