@@ -64,8 +64,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = LevelPages::writeIfMissing(dir.path(), 3);
         QCOMPARE(path, dir.filePath(QStringLiteral("Level3.htm")));
-        const QByteArray expected = Ansi::encode(LevelPages::Page_Decode(104)) + "\r\n";
-        QCOMPARE(readFile(path), expected);
+        QCOMPARE(readFile(path), writtenPageOf(QStringLiteral(VESKO_PAGE_SOURCES "/Level3.htm")));
         QVERIFY(readFile(path).contains("\xF3\xF0\xEE\xE2\xE5\xED\xFC")); // "уровень" in Windows-1251
 
         // Shown again: an existing file is never rewritten, even when it differs.

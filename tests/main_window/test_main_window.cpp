@@ -1,9 +1,7 @@
-#include "codec/ansi_code_page.h"
 #include "controls.h"
 #include "files.h"
 #include "http_test_server.h"
 #include "keys.h"
-#include "main_window/level_pages.h"
 #include "main_window/main_window.h"
 #include "profiles.h"
 #include "recorders.h"
@@ -21,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -65,7 +64,7 @@ struct ActiveWindow {
     {
         QSignalSpy loaded(w.webBrowser(), &QWebEngineView::loadFinished);
         w.start();
-        if (!QTest::qWaitForWindowActive(&w) || (loaded.isEmpty() && !loaded.wait(20000)))
+        if (!QTest::qWaitForWindowActive(&w) || (loaded.isEmpty() && !loaded.wait(10000)))
             qFatal("main window not ready");
         shown.clear();
     }
@@ -123,8 +122,7 @@ private slots:
         for (const auto &args : shown)
             QCOMPARE(args.at(0).toString(), dir.filePath(file));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{file});
-        const int n = file.mid(5, 1).toInt();
-        QCOMPARE(readFile(dir.filePath(file)), Ansi::encode(LevelPages::Page_Decode(qint16(n + 101))) + "\r\n");
+        QCOMPARE(readFile(dir.filePath(file)), writtenPageOf(QStringLiteral(VESKO_PAGE_SOURCES "/") + file));
     }
 
     void caption()
@@ -197,7 +195,8 @@ private slots:
         QSignalSpy loaded(w.webBrowser(), &QWebEngineView::loadFinished);
         w.load();
         w.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && loaded.last().at(0).toBool(), 20000);
+        QVERIFY(!loaded.isEmpty() || loaded.wait(10000));
+        QVERIFY(loaded.last().at(0).toBool());
         QCOMPARE(w.webBrowser()->url(), QUrl::fromLocalFile(dir.filePath(QStringLiteral("Level2.htm"))));
         const QString text = bodyText(w.webBrowser());
         QVERIFY2(text.contains(QStringLiteral("2 уровень")), qPrintable(text.left(200)));
@@ -306,7 +305,7 @@ private slots:
                         .arg(a.w.Selected_Level())
                         .arg(::marks(a.w))
                         .arg(a.shown.size() == 1 ? a.shown.at(0).at(0).toString() : u"%1 times"_s.arg(a.shown.size()))
-                        .arg(readFile(a.file(to)) == Ansi::encode(LevelPages::Page_Decode(qint16(to + 101))) + "\r\n"
+                        .arg(readFile(a.file(to)) == writtenPageOf(u"" VESKO_PAGE_SOURCES "/Level%1.htm"_s.arg(to))
                                  ? u"written"_s
                                  : u"not written"_s);
         }
@@ -427,13 +426,61 @@ private slots:
         RecordingShell shell;
         ActiveWindow a(s);
         auto *news = part<ClickableLabel>(a.w, u"Label_update");
-        QTRY_COMPARE_WITH_TIMEOUT(news->text(), u"Новость дня"_s, 20000);
+        (void)QTest::qWaitFor([&] { return news->text() == u"Новость дня"_s; }, 10000);
+        QCOMPARE(news->text(), u"Новость дня"_s);
         QTest::mouseClick(news, Qt::LeftButton);
         news->setFocus();
         pressKey(u"Enter"_s);
         pressKey(u"keypad Enter"_s);
         pressKey(u"Space"_s);
         QCOMPARE(shell.opened, QStringList(4, u"https://zarnet.example/n"_s));
+    }
+
+    // A mailto: or wmk: link clicked in a level page goes to the shell through Open_Link, as every link of
+    // the program does. The page is one of the participant's own: a page file that is there is shown as it is.
+    void linksInAPageGoToTheShell_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::newRow("mailto") << u"mailto:curator@example.org?subject=Zarnet"_s;
+        QTest::newRow("wmk") << u"wmk:msgto?to=123456789012&subject=Zarnet"_s;
+    }
+    void linksInAPageGoToTheShell()
+    {
+        QFETCH(QString, href);
+        RecordingShell shell;
+        ActiveWindow a(settingsWithLevel(1));
+        QVERIFY(writeFile(a.file(0), "<!DOCTYPE html><html><head><meta charset=\"windows-1251\"></head><body>"
+                                     "<a id=\"link\" href=\"" +
+                                         href.toLatin1() +
+                                         "\" style=\"position:absolute;left:40px;top:30px;width:200px;height:40px\">"
+                                         "link</a></body></html>\r\n"));
+        QSignalSpy loaded(a.w.webBrowser(), &QWebEngineView::loadFinished);
+        QTest::mouseClick(tab(a.w, 0), Qt::LeftButton);
+        QVERIFY(!loaded.isEmpty() || loaded.wait(10000));
+        QVERIFY(loaded.last().at(0).toBool());
+        QCOMPARE(a.w.webBrowser()->url(), QUrl::fromLocalFile(a.file(0)));
+
+        // Where the link is, asked in a world of the program's own: the page's scripts may be off.
+        QVariantList centre;
+        bool answered = false;
+        a.w.webBrowser()->page()->runJavaScript(
+            u"(function () { const r = document.getElementById('link').getBoundingClientRect();"
+            u" return [r.left + r.width / 2, r.top + r.height / 2]; })()"_s,
+            QWebEngineScript::ApplicationWorld, [&](const QVariant &result) {
+                centre = result.toList();
+                answered = true;
+            });
+        QVERIFY(QTest::qWaitFor([&] { return answered; }, 10000));
+        QCOMPARE(centre.size(), 2);
+        const QPoint at(qRound(centre.at(0).toDouble()), qRound(centre.at(1).toDouble()));
+
+        QWidget *surface = a.w.webBrowser()->focusProxy();
+        QVERIFY(surface);
+        QTest::mouseMove(surface, at);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+        (void)QTest::qWaitFor([&] { return !shell.opened.isEmpty(); }, 5000);
+        QCOMPARE(shell.opened, QStringList{href});
+        QCOMPARE(a.w.webBrowser()->url(), QUrl::fromLocalFile(a.file(0))); // the page stays
     }
 
     void accessibleNames()

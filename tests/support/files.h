@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringEncoder>
 
 // The bytes of a file, or "<missing>" when it cannot be read: a missing file never equals an empty one.
 inline QByteArray readFile(const QString &path)
@@ -32,4 +33,16 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
 inline bool writeIni(const QString &folder, const QByteArray &ini)
 {
     return writeFile(QDir(folder).filePath(QStringLiteral("vesko.ini")), ini);
+}
+
+// A level page's file as the program writes it from the page's source (UTF-8 HTML in resources/pages): the
+// text in Windows-1251, then CR LF. "<missing>" when the source cannot be read.
+inline QByteArray writtenPageOf(const QString &source)
+{
+    const QByteArray utf8 = readFile(source);
+    if (utf8 == "<missing>")
+        return utf8;
+    QStringEncoder cp1251("windows-1251");
+    QByteArray bytes = cp1251(QString::fromUtf8(utf8));
+    return cp1251.hasError() ? QByteArray("<not Windows-1251>") : bytes + "\r\n";
 }

@@ -98,12 +98,22 @@ private slots:
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     }
 
+    // Pixel for pixel the exported file of each size (with the alpha multiplied in, as a window holds it).
+    void secondaryWindowsShowTheSameIcon_data()
+    {
+        QTest::addColumn<int>("size");
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            QTest::addRow("%d px", size) << size;
+    }
     void secondaryWindowsShowTheSameIcon()
     {
+        QFETCH(int, size);
+        const QImage file = QImage(QStringLiteral(VESKO_ICON_DIR "/zarnet-vesko-%1.png").arg(size))
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(file.size(), QSize(size, size));
         QWidget dialog;
         Look::fixDialogSize(&dialog, 4500, 3000);
-        for (int size : {16, 32, 48})
-            QCOMPARE(dialog.windowIcon().pixmap(size).toImage(), Look::programIcon().pixmap(size).toImage());
+        QCOMPARE(dialog.windowIcon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), file);
     }
 };
 
