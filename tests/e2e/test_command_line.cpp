@@ -23,7 +23,22 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kProgram = QStringLiteral(VESKO_PROGRAM);
-const QString kHelpFirstLine = u"Использование: zarnet-vesko [--folder ПАПКА] [--site АДРЕС]\n"_s;
+const QString kHelp =
+    u"Использование: zarnet-vesko [--folder ПАПКА] [--site АДРЕС]\n"
+    u"\n"
+    u"Zarnet Vesko — программа участника проекта Zarnet: страницы уровней, новости сайта проекта,\n"
+    u"учёт своей сети (web.dat) и запросы на создание и переименование странички.\n"
+    u"\n"
+    u"Параметры:\n"
+    u"  --folder ПАПКА  хранить файлы программы (vesko.ini, web.dat, Level0.htm–Level4.htm)\n"
+    u"                  в этой папке; если её нет, она создаётся\n"
+    u"  --site АДРЕС    сайт проекта вместо [site] base из vesko.ini, например https://zarnet.example\n"
+    u"  -h, --help      показать эту справку и выйти\n"
+    u"  -v, --version   показать версию и выйти\n"
+    u"\n"
+    u"Без --folder программа хранит файлы рядом с собой, если там есть vesko.ini или web.dat и туда\n"
+    u"можно писать (переносная копия), иначе в ~/.local/share/Zarnet/zarnet-vesko.\n"
+    u"Подробнее: man zarnet-vesko\n"_s;
 
 QString wrong(const QString &what)
 {
@@ -40,7 +55,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("display");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("out"); // what standard output starts with
+        QTest::addColumn<QString>("out"); // all of standard output
         QTest::addColumn<QString>("err"); // all of standard error
 
         const QString version = u"zarnet-vesko "_s + QStringLiteral(VESKO_VERSION) + u'\n';
@@ -52,9 +67,9 @@ private slots:
             QString err;
         };
         const QList<Case> cases = {
-            {"--help", {u"--help"_s}, 0, kHelpFirstLine, {}},
-            {"-h", {u"-h"_s}, 0, kHelpFirstLine, {}},
-            {"--help beside other options", {u"--site"_s, u"http://127.0.0.1:9"_s, u"--help"_s}, 0, kHelpFirstLine, {}},
+            {"--help", {u"--help"_s}, 0, kHelp, {}},
+            {"-h", {u"-h"_s}, 0, kHelp, {}},
+            {"--help beside other options", {u"--site"_s, u"http://127.0.0.1:9"_s, u"--help"_s}, 0, kHelp, {}},
             {"--version", {u"--version"_s}, 0, version, {}},
             {"-v", {u"-v"_s}, 0, version, {}},
             {"an unknown option", {u"--bogus"_s}, 2, {}, wrong(u"неизвестный параметр --bogus"_s)},
@@ -99,11 +114,11 @@ private slots:
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(kProgram, arguments);
-        QVERIFY(p.waitForFinished(20000)); // no window was started: it ends by itself
+        QVERIFY(p.waitForFinished(10000)); // no window was started: it ends by itself
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), exitCode);
         const QString printed = QString::fromUtf8(p.readAllStandardOutput());
-        QVERIFY2(out.isEmpty() ? printed.isEmpty() : printed.startsWith(out), qPrintable(printed));
+        QCOMPARE(printed, out);
         QCOMPARE(QString::fromUtf8(p.readAllStandardError()), err);
         // Nothing of the program's own was made: no per-user folder, no page.
         QVERIFY(!QFileInfo::exists(dataFolderUnder(home.path())));
@@ -185,7 +200,7 @@ private slots:
     {
         QProcess p;
         p.start(kProgram, {u"--help"_s});
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(10000));
         const QString help = QString::fromUtf8(p.readAllStandardOutput());
         for (const QString &line :
              {u"  --folder ПАПКА  "_s, u"  --site АДРЕС    "_s, u"  -h, --help      "_s, u"  -v, --version   "_s,
@@ -225,10 +240,12 @@ private slots:
         p.setProcessEnvironment(env);
         p.start(kProgram, {u"--site"_s, site.base()});
         QVERIFY(p.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(site.requests("/news.txt") == 1, 60000);
+        QVERIFY(QTest::qWaitFor([&] { return site.requests("/news.txt") == 1 || p.state() == QProcess::NotRunning; },
+                                10000));
+        QCOMPARE(p.state(), QProcess::Running);
         QVERIFY(QFile::exists(QDir(dataFolderUnder(home.path())).filePath(u"Level0.htm"_s)));
         p.terminate();
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(10000));
 
         const QString output = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
         if (printed.isEmpty())

@@ -48,10 +48,10 @@ private slots:
     {
         QTemporaryDir dir, other;
         Started first(dir.path());
-        QTRY_COMPARE_WITH_TIMEOUT(holder(dir.path()), first.p.processId(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(holder(dir.path()), first.p.processId(), 10000);
 
         Started second(dir.path());
-        QVERIFY(second.p.waitForFinished(20000));
+        QVERIFY(second.p.waitForFinished(10000));
         QCOMPARE(second.p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.p.exitCode(), 0);
         QCOMPARE(first.p.state(), QProcess::Running);
@@ -59,14 +59,14 @@ private slots:
 
         // Another folder runs beside it.
         Started beside(other.path());
-        QTRY_COMPARE_WITH_TIMEOUT(holder(other.path()), beside.p.processId(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(holder(other.path()), beside.p.processId(), 10000);
         QCOMPARE(beside.p.state(), QProcess::Running);
 
         // Killed, the first leaves its lock behind; the next start takes it over and runs.
         ::kill(pid_t(first.p.processId()), SIGKILL);
         QVERIFY(first.p.waitForFinished(10000));
         Started next(dir.path());
-        QTRY_COMPARE_WITH_TIMEOUT(holder(dir.path()), next.p.processId(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(holder(dir.path()), next.p.processId(), 10000);
         QCOMPARE(next.p.state(), QProcess::Running);
     }
 };

@@ -1,14 +1,17 @@
 // The program as a participant starts it: the real executable in a process of its own.
-#include "app/startup.h"
 #include "files.h"
 #include "http_test_server.h"
-#include "shared/settings.h"
+#include "program_process.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <grp.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +28,28 @@ QProcessEnvironment environment(bool display)
     return env;
 }
 
+// The command lines of the web engine's processes that a process started, with their arguments joined by
+// blanks.
+QStringList engineProcesses(qint64 parent)
+{
+    QStringList out;
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString dir = it.next();
+        // The parent is the fourth field of stat, after the name in parentheses, which may hold blanks.
+        const QByteArray stat = readFile(dir + QStringLiteral("/stat"));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields.at(1).toLongLong() != parent)
+            continue;
+        const QByteArray command = readFile(dir + QStringLiteral("/cmdline"));
+        if (command.contains("QtWebEngineProcess"))
+            out.append(QString::fromLocal8Bit(command).replace(QChar(0), u' ').trimmed());
+    }
+    return out;
+}
+
+constexpr uid_t kNobody = 65534;
+
 } // namespace
 
 class TestProgram : public QObject {
@@ -36,11 +61,12 @@ private slots:
         QProcess p;
         p.setProcessEnvironment(environment(false));
         p.start(kProgram, {QStringLiteral("--folder"), dir.path()});
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-        QCOMPARE(err, Startup::noDisplayMessage() + u'\n');
+        QCOMPARE(err, QStringLiteral("zarnet-vesko: нет графического дисплея (не заданы DISPLAY и WAYLAND_DISPLAY); "
+                                     "запустите программу в графическом сеансе.\n"));
         QVERIFY(p.readAllStandardOutput().isEmpty());
     }
 
@@ -60,21 +86,63 @@ private slots:
         p.setProcessEnvironment(env);
         p.start(kProgram, {QStringLiteral("--folder"), dir.path()});
         QVERIFY(p.waitForStarted());
-        // Long enough for the page and the news; the server counts the fetch.
-        QTRY_VERIFY_WITH_TIMEOUT(site.requests("/news.txt") == 1, 30000);
-        QTest::qWait(1000);
+        // The page, then the news: the whole reply has left the server.
+        QVERIFY(QTest::qWaitFor([&] { return site.answered("/news.txt") == 1 || p.state() == QProcess::NotRunning; },
+                                10000));
+        QCOMPARE(p.state(), QProcess::Running);
         p.terminate();
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(10000));
         const QByteArray out = p.readAllStandardOutput() + p.readAllStandardError();
         QVERIFY(!out.contains(credential));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Level2.htm"))));
     }
 
+    // The web engine cannot start its sandbox as root: there, and only there, its processes run without it.
+    void sandboxIsOffOnlyForRoot_data()
+    {
+        QTest::addColumn<bool>("asRoot");
+        QTest::newRow("root") << true;
+        QTest::newRow("a normal user") << false;
+    }
     void sandboxIsOffOnlyForRoot()
     {
-        QVERIFY(Startup::sandboxMustBeOff(0));
-        QVERIFY(!Startup::sandboxMustBeOff(1000));
-        QVERIFY(!Startup::sandboxMustBeOff(65534));
+        QFETCH(bool, asRoot);
+        const bool root = geteuid() == 0;
+        if (asRoot && !root)
+            QSKIP("only root can start the program as root");
+        QTemporaryDir home;
+        QProcessEnvironment env = programEnvironment(home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("folder"));
+        QVERIFY(QDir().mkpath(folder));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        if (root && !asRoot) {
+            // The user nobody, with a home and a program folder of his own.
+            QVERIFY(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                           QFile::ReadOther | QFile::ExeOther));
+            QDirIterator it(home.path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                QCOMPARE(::chown(QFile::encodeName(it.next()).constData(), kNobody, kNobody), 0);
+            p.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                    ::_exit(125);
+            });
+        }
+        p.start(kProgram,
+                {QStringLiteral("--folder"), folder, QStringLiteral("--site"), QStringLiteral("http://127.0.0.1:9")});
+        QVERIFY(p.waitForStarted());
+        QStringList engine;
+        (void)QTest::qWaitFor(
+            [&] { return !(engine = engineProcesses(p.processId())).isEmpty() || p.state() == QProcess::NotRunning; },
+            10000);
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            QVERIFY(p.waitForFinished(10000));
+        }
+        QVERIFY2(!engine.isEmpty(), p.readAllStandardError().constData());
+        for (const QString &command : engine)
+            QVERIFY2(command.contains(QStringLiteral(" --no-sandbox")) == asRoot, qPrintable(command));
     }
 
     // A --site that is no site address is refused before anything starts.
@@ -92,7 +160,7 @@ private slots:
         QProcess p;
         p.setProcessEnvironment(environment(true));
         p.start(kProgram, {QStringLiteral("--folder"), dir.path(), QStringLiteral("--site"), site});
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 2);
         // One line that names the option, and nothing else.
         QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()),

@@ -123,9 +123,12 @@ private slots:
         p.start(QDir(program).filePath(u"zarnet-vesko"_s), arguments);
         QVERIFY(p.waitForStarted());
         const QString expected = lands == InRequested ? requestedFolder : lands == BesideProgram ? program : data;
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(expected).filePath(page)), 60000);
+        // The page is written before the window shows; a program that has ended writes nothing more.
+        (void)QTest::qWaitFor(
+            [&] { return QFile::exists(QDir(expected).filePath(page)) || p.state() == QProcess::NotRunning; }, 10000);
+        QVERIFY2(p.state() == QProcess::Running, p.readAllStandardError().constData());
         p.terminate();
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(10000));
 
         QCOMPARE(pages(expected), QStringList{page});
         QMap<QString, QByteArray> after = snapshot(program);

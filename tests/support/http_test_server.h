@@ -90,6 +90,8 @@ public:
     }
     // Bytes of body sent for the path so far.
     qint64 sent(const QByteArray &path) const { return m_sent.value(path); }
+    // Replies for the path that left the server whole: every byte written, and the connection closed.
+    int answered(const QByteArray &path) const { return m_answered.value(path); }
 
 private:
     void serve(QTcpSocket *socket)
@@ -117,12 +119,16 @@ private:
             if (!reply.contentEncoding.isEmpty())
                 head += "Content-Encoding: " + reply.contentEncoding + "\r\n";
             head += "Connection: close\r\nCache-Control: no-store\r\n\r\n";
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket, path] {
+                if (socket->property("whole").toBool() && socket->bytesToWrite() == 0)
+                    m_answered[path] += 1;
+            });
             socket->write(head + reply.body);
             m_sent[path] += reply.body.size();
             if (reply.endless > 0)
                 stream(socket, path, reply.endless);
             else
-                socket->disconnectFromHost();
+                closeWhenWritten(socket);
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
@@ -141,10 +147,16 @@ private:
                 m_sent[path] += n;
             }
             if (*left == 0)
-                socket->disconnectFromHost();
+                closeWhenWritten(socket);
         };
         QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
         more();
+    }
+
+    static void closeWhenWritten(QTcpSocket *socket)
+    {
+        socket->setProperty("whole", true);
+        socket->disconnectFromHost();
     }
 
     // Made for these tests only, with no other use: openssl ca -selfsign, P-256, CN and IP 127.0.0.1.
@@ -171,5 +183,6 @@ gl/wwjXaLhzTuN56Y3JzcjW36rkpmDngnvcSbgm0dteobaDk8jk11Skc
     QHash<QByteArray, Reply> m_replies;
     QHash<QByteArray, int> m_requests;
     QHash<QByteArray, qint64> m_sent;
+    QHash<QByteArray, int> m_answered;
     QList<QPointer<QTcpSocket>> m_held;
 };
