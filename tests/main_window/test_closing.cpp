@@ -179,6 +179,39 @@ private slots:
         QCOMPARE(readFile(LedgerFile::path(dir.path())), QByteArray("\"123456789012\",1\r\n"));
     }
 
+    // The same boxes, real, as the participant sees them: Enter adds, closes the error and answers No.
+    void theBoxesAsTheParticipantSeesThem()
+    {
+        QTemporaryDir dir;
+        MainWindow w(settingsAt(1), dir.path());
+        w.load();
+        w.show();
+        const RealMessageBoxes real;
+        const Watchdog limit(std::chrono::seconds(10), "the real boxes");
+        MessageBoxWatcher boxes({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return});
+        QVERIFY(inMyNetwork(w, [&](QDialog &web) {
+            addParticipant(web, QStringLiteral("7"));
+            FullDisk full;
+            web.reject();
+        }));
+        {
+            FullDisk full;
+            QVERIFY(!w.close());
+        }
+        QVERIFY(w.isVisible());
+        QCOMPARE(boxes.seen,
+                 (QStringList{
+                     u"Добавление нового участника|Вы действительно хотите добавить участника\r\nс WM "
+                     u"идентификатором 7 на 1 уровень|question|[Да] Нет"_s,
+                     u"Ошибка!!!|Не удалось сохранить список участников в файл web.dat|error|OK"_s,
+                     u"Выход из программы|Список участников не удалось сохранить в файл web.dat. Выйти из программы "
+                     u"без сохранения?|question|Да [Нет]"_s,
+                 }));
+        QVERIFY(w.close()); // room again: saved, and nothing asked
+        QCOMPARE(boxes.seen.size(), 3);
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), QByteArray("\"7\",1\r\n"));
+    }
+
     // Leaving with a ledger that cannot be saved, by "Да" or at the end of a session: the program ends, the
     // ledger in a rescue copy of the state folder (0600, the folder 0700); only when that cannot be written
     // either does one line say so on standard error.

@@ -3,10 +3,15 @@
 #include "platform/shell.h"
 #include "widgets/dialogs.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QList>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 // Stands in for the system shell while it lives and records every text handed to it.
 class RecordingShell : public Shell {
@@ -51,6 +56,38 @@ public:
     ~RealMessageBoxes() { UnexpectedDialogs::install(); }
     RealMessageBoxes(const RealMessageBoxes &) = delete;
     RealMessageBoxes &operator=(const RealMessageBoxes &) = delete;
+};
+
+// Watches the real message boxes while it lives (with RealMessageBoxes): records each as the participant
+// sees it, "title|text|icon|buttons" with the box's default button in brackets, and presses the next
+// of the keys given in it, as he would; a box beyond them gets Escape.
+class MessageBoxWatcher : public QObject {
+public:
+    explicit MessageBoxWatcher(const QList<Qt::Key> &keys) : m_keys(keys) { qApp->installEventFilter(this); }
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (!box || event->type() != QEvent::Show)
+            return false;
+        QStringList buttons;
+        for (QAbstractButton *button : box->buttons()) {
+            const QString text = button->text().remove(u'&'); // the mnemonic is shown underlined
+            buttons << (button == static_cast<QAbstractButton *>(box->defaultButton()) ? u'[' + text + u']' : text);
+        }
+        const QString icon = box->icon() == QMessageBox::Critical   ? QStringLiteral("error")
+                             : box->icon() == QMessageBox::Question ? QStringLiteral("question")
+                                                                    : QStringLiteral("other");
+        seen << box->windowTitle() + u'|' + box->text() + u'|' + icon + u'|' + buttons.join(u' ');
+        const Qt::Key key = m_keys.isEmpty() ? Qt::Key_Escape : m_keys.takeFirst();
+        QTimer::singleShot(0, box, [box, key] { QTest::keyClick(box, key); });
+        return false;
+    }
+
+private:
+    QList<Qt::Key> m_keys;
 };
 
 // Answers the message boxes while it lives, from a script, and records what was asked.
