@@ -23,6 +23,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -96,7 +97,28 @@ QString bodyText(QWebEngineView *view)
 
 class TestMainWindow : public QObject {
     Q_OBJECT
+    // One window for all the rows of a table that only selects levels and moves the focus: each row sets
+    // where it starts from, and a window of its own would only load the same page once more.
+    std::unique_ptr<ActiveWindow> m_tableWindow;
+    QByteArray m_tableWindowFor;
+
+    ActiveWindow &tableWindow(int ownLevel)
+    {
+        if (!m_tableWindow) {
+            m_tableWindow = std::make_unique<ActiveWindow>(settingsWithLevel(ownLevel));
+            m_tableWindowFor = QTest::currentTestFunction();
+        }
+        return *m_tableWindow;
+    }
+
 private slots:
+    void init()
+    {
+        if (m_tableWindowFor != QTest::currentTestFunction())
+            m_tableWindow.reset(); // no window of another test stays open
+    }
+    void cleanupTestCase() { m_tableWindow.reset(); }
+
     void startUpMarksAndRefreshes_data()
     {
         QTest::addColumn<int>("level"); // -1: no profile
@@ -290,7 +312,7 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(QString, marks);
-        ActiveWindow a(settingsWithLevel(2));
+        ActiveWindow &a = tableWindow(2);
         QStringList seen;
         for (QWidget *place :
              {static_cast<QWidget *>(part<QPushButton>(a.w, u"Command4")), part<QWidget>(a.w, u"Level"),
@@ -336,7 +358,7 @@ private slots:
         QFETCH(int, from);
         QFETCH(QString, key);
         QFETCH(int, to);
-        ActiveWindow a(settingsWithLevel(1));
+        ActiveWindow &a = tableWindow(1);
         a.w.Level_Click(from);
         part<QWidget>(a.w, u"Level")->setFocus();
         a.shown.clear();
