@@ -95,11 +95,17 @@ private slots:
         p.start(kProgram, {u"--folder"_s, dir.path(), u"--site"_s, u"http://127.0.0.1:9"_s});
         QVERIFY(p.waitForStarted());
         if (box) {
-            QTRY_VERIFY2_WITH_TIMEOUT(shownWindows(*m_x, kErrorBox) == QStringList{u"Ошибка!!!"_s},
-                                      qPrintable(u"state %1, exit %2: %3"_s.arg(int(p.state()))
-                                                     .arg(p.exitCode())
-                                                     .arg(QString::fromLocal8Bit(p.readAllStandardError()))),
-                                      20000);
+            // A box that never comes fails in 10 s, and at once when the program has ended.
+            (void)QTest::qWaitFor(
+                [&] {
+                    return p.state() == QProcess::NotRunning ||
+                           shownWindows(*m_x, kErrorBox) == QStringList{u"Ошибка!!!"_s};
+                },
+                10000);
+            QVERIFY2(shownWindows(*m_x, kErrorBox) == QStringList{u"Ошибка!!!"_s},
+                     qPrintable(u"state %1, exit %2: %3"_s.arg(int(p.state()))
+                                    .arg(p.exitCode())
+                                    .arg(QString::fromLocal8Bit(p.readAllStandardError()))));
             QCOMPARE(p.state(), QProcess::Running); // it waits for the participant
             QCOMPARE(shownWindows(*m_x, kMainWindow), QStringList());
             pressKey(*m_x, u"Return"_s);
@@ -112,8 +118,14 @@ private slots:
             QCOMPARE(after.st_ino, before.st_ino);
             QCOMPARE(readFile(other), QByteArray("\"100000000001\",1\r\n"));
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(holder(dir.path()), p.processId(), 20000);
-            QTRY_COMPARE_WITH_TIMEOUT(shownWindows(*m_x, kMainWindow).size(), 1, 20000);
+            (void)QTest::qWaitFor(
+                [&] {
+                    return p.state() == QProcess::NotRunning ||
+                           (holder(dir.path()) == p.processId() && shownWindows(*m_x, kMainWindow).size() == 1);
+                },
+                10000);
+            QCOMPARE(holder(dir.path()), p.processId());
+            QCOMPARE(shownWindows(*m_x, kMainWindow).size(), 1);
             QCOMPARE(shownWindows(*m_x, kErrorBox), QStringList());
             p.terminate();
             QVERIFY(p.waitForFinished(10000));
