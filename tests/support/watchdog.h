@@ -37,8 +37,8 @@ private:
             return;
         // The thread that hangs cannot report: say it here, as QtTest would, and end.
         const char *tag = QTest::currentDataTag();
-        std::fprintf(stderr, "FAIL!  : %s(%s) %s took more than %lld ms\n", QTest::currentTestFunction(),
-                     tag ? tag : "", m_what, static_cast<long long>(m_limit.count()));
+        std::fprintf(stderr, "FAIL!  : %s: %s(%s) %s took more than %lld ms\n", QTest::currentAppName(),
+                     QTest::currentTestFunction(), tag ? tag : "", m_what, static_cast<long long>(m_limit.count()));
         std::fflush(stderr);
         std::_Exit(1);
     }
