@@ -5,6 +5,7 @@
 #include "network/ledger_text.h"
 #include "network/web_view_window.h"
 #include "recorders.h"
+#include "watchdog.h"
 #include "widget_test_main.h"
 #include "widgets/clickable_label.h"
 
@@ -246,6 +247,8 @@ private slots:
         WebViewWindow view(ledger, nullptr);
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
+        const RealMessageBoxes boxes;
+        const Watchdog limit(std::chrono::seconds(10), "the question answered with the keyboard");
         QString title, text;
         bool noIsDefault = false, answered = false;
         QTimer::singleShot(0, &view, [&] {
