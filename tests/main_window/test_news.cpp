@@ -15,7 +15,7 @@ private slots:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("link"); // "@" stands for the site root
-        const QString failed = News::failureText();
+        const QString failed = QStringLiteral("Ошибка!!! Сервер не найден!!!");
         QTest::newRow("further pieces") << QStringLiteral("okНовый уровень открыт;http://zarnet.example/n;ещё;и ещё")
                                         << QStringLiteral("Новый уровень открыт")
                                         << QStringLiteral("http://zarnet.example/n");
@@ -58,7 +58,7 @@ private slots:
         const News news = News::parse(body, kSite);
         QCOMPARE(news.text, label);
         QCOMPARE(news.link, link == u"@" ? kSite : link);
-        QCOMPARE(news.ok, label != News::failureText());
+        QCOMPARE(news.ok, label != QStringLiteral("Ошибка!!! Сервер не найден!!!"));
     }
 };
 

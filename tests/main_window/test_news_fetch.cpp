@@ -148,7 +148,7 @@ private slots:
         QTest::addColumn<QString>("link"); // "@" stands for the site root
         const QByteArray text = "text/plain; charset=utf-8";
         const QByteArray html = "text/html; charset=utf-8";
-        const QString failed = News::failureText();
+        const QString failed = QStringLiteral("Ошибка!!! Сервер не найден!!!");
         QTest::newRow("further pieces") << text
                                         << QByteArray("okНовый уровень открыт;http://zarnet.example/n;ещё;и ещё")
                                         << qint64(0) << true << QStringLiteral("Новый уровень открыт")
@@ -246,7 +246,7 @@ private slots:
         const std::optional<News> news = ticker.fetch();
         probe.stop();
         QVERIFY(news);
-        QCOMPARE(news->text, News::failureText());
+        QCOMPARE(news->text, QStringLiteral("Ошибка!!! Сервер не найден!!!"));
         for (auto it = most.cbegin(); it != most.cend(); ++it)
             QVERIFY2(it.value() - before.value(it.key()) <= kGrowthKiB,
                      qPrintable(QStringLiteral("process %1 grew by %2 KiB")
@@ -532,7 +532,7 @@ private slots:
         MainWindow &w = started.w;
         QSignalSpy &done = started.done;
         QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 25000);
-        QCOMPARE(newsLabel(w)->text(), News::failureText());
+        QCOMPARE(newsLabel(w)->text(), QStringLiteral("Ошибка!!! Сервер не найден!!!"));
         QTest::mouseClick(newsLabel(w), Qt::LeftButton);
         QCOMPARE(shell.opened, QStringList{base});
     }
@@ -574,7 +574,7 @@ private slots:
         QCOMPARE(seen.label, QStringLiteral("Загрузка..."));
         QVERIFY(seen.stillWaiting);
         QVERIFY(waited.elapsed() >= 1200); // the ticks during the wait did not end it
-        QCOMPARE(newsLabel(w)->text(), News::failureText());
+        QCOMPARE(newsLabel(w)->text(), QStringLiteral("Ошибка!!! Сервер не найден!!!"));
         QCOMPARE(w.newsLink(), site.base());
         // Ticks came during the wait; they started no second request, and the timer is off now, so none
         // comes after it.
