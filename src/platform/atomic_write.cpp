@@ -13,7 +13,9 @@
 
 namespace AtomicWrite {
 
-bool replace(const QString &path, const QByteArray &bytes, QFileDevice::Permissions newFilePermissions)
+namespace {
+
+bool write(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions, bool always)
 {
     const bool existed = QFileInfo::exists(path); // through a link, as QSaveFile resolves it
     QSaveFile file(path);
@@ -23,12 +25,24 @@ bool replace(const QString &path, const QByteArray &bytes, QFileDevice::Permissi
         return false;
     // QSaveFile::commit() of Qt 6.4 can ignore a failed final flush and put a cut file in place of the old
     // one: commit only a clean write.
-    if ((!existed && !file.setPermissions(newFilePermissions)) || file.write(bytes) != bytes.size() || !file.flush() ||
-        file.error() != QFileDevice::NoError) {
+    if (((always || !existed) && !file.setPermissions(permissions)) || file.write(bytes) != bytes.size() ||
+        !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+} // namespace
+
+bool replace(const QString &path, const QByteArray &bytes, QFileDevice::Permissions newFilePermissions)
+{
+    return write(path, bytes, newFilePermissions, false);
+}
+
+bool replaceWithPermissions(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
+{
+    return write(path, bytes, permissions, true);
 }
 
 Created createNew(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)

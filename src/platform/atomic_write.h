@@ -11,6 +11,10 @@ namespace AtomicWrite {
 // own. False when the file could not be written. Whether a path may be written at all is OwnFile's rule.
 bool replace(const QString &path, const QByteArray &bytes, QFileDevice::Permissions newFilePermissions);
 
+// The same, for a file that holds a secret: the file gets exactly these permissions whether it is new or not
+// and whatever the umask, before any byte is written.
+bool replaceWithPermissions(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions);
+
 enum class Created { Written, Exists, Failed };
 
 // Writes bytes as a new file at path, whole or not at all, and never over anything already there (then

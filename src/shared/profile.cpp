@@ -1,25 +1,34 @@
 #include "shared/profile.h"
 
-#include <QRegularExpression>
-#include <QSettings>
-
-Profile Profile::read(QSettings &ini)
+int Profile::levelOf(QStringView text)
 {
-    Profile p;
-    if (!ini.childGroups().contains(QStringLiteral("profile")))
-        return p;
-    ini.beginGroup(QStringLiteral("profile"));
-    const QString levelText = ini.value(QStringLiteral("level")).toString().trimmed();
-    const QString email = ini.value(QStringLiteral("curator_email")).toString();
-    const QString credential = ini.value(QStringLiteral("credential")).toString();
-    ini.endGroup();
+    return text.size() == 1 && text.front() >= u'0' && text.front() <= u'4' ? text.front().unicode() - u'0' : -1;
+}
 
-    static const QRegularExpression oneDigit(QStringLiteral("^[0-4]$"));
-    if (!oneDigit.match(levelText).hasMatch())
-        return p;
-    p.available = true;
-    p.Current_Level = levelText.toInt();
-    p.Curator_EMail = email;
-    p.Credential = credential;
-    return p;
+bool Profile::isCuratorEMail(QStringView text)
+{
+    if (text.isEmpty())
+        return true;
+    const qsizetype at = text.indexOf(u'@');
+    if (at <= 0 || at == text.size() - 1 || text.indexOf(u'@', at + 1) >= 0)
+        return false;
+    for (QChar c : text) {
+        if (c.isSpace() || c.category() == QChar::Other_Control || c == u',' || c == u';')
+            return false;
+    }
+    return true;
+}
+
+bool Profile::isCredentialCharacter(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+}
+
+bool Profile::isCredential(QStringView text)
+{
+    for (QChar c : text) {
+        if (!isCredentialCharacter(c))
+            return false;
+    }
+    return true;
 }

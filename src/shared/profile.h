@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QSettings;
-
 // The participant profile. Without one the level counts as 0 and the texts are empty.
 struct Profile {
     bool available = false;
@@ -11,6 +9,13 @@ struct Profile {
     QString Curator_EMail;
     QString Credential;
 
-    // Reads the [profile] group; a missing group or a level that is not a whole number 0..4 gives no profile.
-    static Profile read(QSettings &ini);
+    // The level a text names, "0" to "4"; -1 for any other text.
+    static int levelOf(QStringView text);
+    // Empty, or one address: one "@" with text on both sides, and no blank, "," or ";" that would make a
+    // list of it.
+    static bool isCuratorEMail(QStringView text);
+    // The characters of a credential: the digits and the capital letters A to F.
+    static bool isCredentialCharacter(QChar c);
+    // Hexadecimal digits in capitals only; empty passes too.
+    static bool isCredential(QStringView text);
 };

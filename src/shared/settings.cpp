@@ -2,37 +2,17 @@
 
 #include "platform/regular_file.h"
 
-#include <QDir>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QUrl>
 
 namespace {
 
-// The value of a key in a group of an INI text, exactly as it stands on its line (blanks around it and a
-// pair of enclosing quotes aside): a "," or ";" in it is part of it, as it is of an address. The last one
-// counts; a null string when there is none.
-QString rawValue(const QByteArray &ini, QByteArrayView group, QByteArrayView key)
+const QString kMend =
+    QStringLiteral(" Исправить её можно в окне «Профиль участника» (правый щелчок по окну программы).");
+
+QString refused(QStringView key, QStringView section, const QString &need)
 {
-    QByteArray found;
-    bool inGroup = false;
-    bool seen = false;
-    for (const QByteArray &whole : ini.split('\n')) {
-        const QByteArrayView line = QByteArrayView(whole).trimmed();
-        if (line.startsWith('[')) {
-            inGroup = line.endsWith(']') && line.sliced(1, line.size() - 2).trimmed() == group;
-            continue;
-        }
-        const qsizetype eq = line.indexOf('=');
-        if (!inGroup || eq < 0 || line.first(eq).trimmed() != key)
-            continue;
-        QByteArrayView value = line.sliced(eq + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
-            value = value.sliced(1, value.size() - 2);
-        found = value.toByteArray();
-        seen = true;
-    }
-    return seen ? QString::fromUtf8(found) : QString();
+    return QStringLiteral("Неверная настройка %1 в разделе [%2] файла vesko.ini: ").arg(key, section) + need + kMend;
 }
 
 } // namespace
@@ -79,27 +59,53 @@ Settings Settings::load(const QString &programFolder, const QString &siteOverrid
     s.createPrefix = defaultCreatePrefix();
     s.renamePrefix = defaultRenamePrefix();
 
-    const QString path = QDir(programFolder).filePath(QStringLiteral("vesko.ini"));
-    // QSettings would block on a FIFO and read a link to a device without end: look at the file first.
-    const RegularFile::Contents file = RegularFile::read(path, FileLimit);
+    // One bounded read that never blocks on a FIFO or reads a device without end; the bytes it returned are
+    // all that is parsed.
+    const RegularFile::Contents file = RegularFile::read(VeskoIni::path(programFolder), FileLimit);
     if (file.status == RegularFile::Status::Read) {
-        QSettings ini(path, QSettings::IniFormat);
-        s.createPrefix = ini.value(QStringLiteral("site/create_prefix"), s.createPrefix).toString();
-        s.renamePrefix = ini.value(QStringLiteral("site/rename_prefix"), s.renamePrefix).toString();
-        s.profile = Profile::read(ini);
-        const QString base = rawValue(file.bytes, "site", "base");
-        if (!base.isNull()) {
-            const QString address = siteAddress(base);
+        s.file = VeskoIni::parse(file.bytes);
+        s.createPrefix = s.file.value(QStringLiteral("site/create_prefix"), s.createPrefix);
+        s.renamePrefix = s.file.value(QStringLiteral("site/rename_prefix"), s.renamePrefix);
+
+        if (const auto base = s.file.constFind(QStringLiteral("site/base")); base != s.file.cend()) {
+            const QString address = siteAddress(*base);
             if (address.isNull())
-                s.problems.append(
-                    QStringLiteral("Неверная настройка base в разделе [site] файла vesko.ini: нужен адрес "
-                                   "вида https://сайт без имени пользователя, запроса и фрагмента. "
-                                   "Используется адрес ") +
-                    defaultSiteBase() + u'.');
+                s.problems.append(refused(u"base", u"site",
+                                          QStringLiteral("нужен адрес вида https://сайт без имени пользователя, "
+                                                         "запроса и фрагмента. Используется адрес ") +
+                                              defaultSiteBase() + u'.'));
             else
                 s.siteBase = address;
         }
-    } else if (file.status != RegularFile::Status::Missing) {
+
+        const auto value = [&s](QStringView key) { return s.file.value(QStringLiteral("profile/") + key.toString()); };
+        const QString levelText = value(u"level");
+        const int level = Profile::levelOf(levelText);
+        if (level < 0 && s.file.contains(QStringLiteral("profile/level")))
+            s.problems.append(refused(u"level", u"profile",
+                                      QStringLiteral("нужен уровень от 0 до 4. Программа работает без профиля "
+                                                     "участника.")));
+        const QString email = value(u"curator_email");
+        const bool emailFits = Profile::isCuratorEMail(email);
+        if (!emailFits)
+            s.problems.append(refused(u"curator_email", u"profile",
+                                      QStringLiteral("нужен один адрес e-mail: один знак «@», без пробелов, "
+                                                     "запятых и точек с запятой. Адрес куратора не показывается.")));
+        const QString credential = value(u"credential");
+        const bool credentialFits = Profile::isCredential(credential);
+        if (!credentialFits)
+            s.problems.append(refused(u"credential", u"profile",
+                                      QStringLiteral("идентификатор состоит только из цифр и заглавных латинских "
+                                                     "букв A–F. Запросы сайту отправляются без него.")));
+        if (level >= 0) {
+            s.profile.available = true;
+            s.profile.Current_Level = level;
+            s.profile.Curator_EMail = emailFits ? email : QString();
+            s.profile.Credential = credentialFits ? credential : QString();
+        }
+    } else if (file.status == RegularFile::Status::Missing) {
+        s.offerProfile = true;
+    } else {
         s.problems.append(QStringLiteral("Не удалось прочитать файл vesko.ini: это не обычный файл, он слишком велик "
                                          "или недоступен. Программа работает с настройками по умолчанию, без "
                                          "профиля участника."));

@@ -140,16 +140,17 @@ private slots:
                  QStringList{u"web.dat"_s});
     }
 
-    // A vesko.ini whose e-mail and credential are markup: the help window shows the e-mail as the very
-    // text of the file and hands it on unchanged; the credential appears in no window and leaves only in
-    // the hex form of the request.
+    // A profile whose e-mail and credential are markup: the help window shows the e-mail as the very text
+    // of the file and hands it on unchanged; the credential appears in no window and leaves only in the hex
+    // form of the request. vesko.ini refuses such a credential (it is no hex), so it is put in the profile
+    // here, as another source could.
     void profileOfMarkup_data()
     {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("credential");
         QTest::addColumn<QString>("linkedEmail"); // as Windows-1251 carries it to the shell
         QTest::addColumn<QString>("request");     // the create request as the site reads it
-        const QString markupEmail = u"<b>curator</b>@<a href=http://127.0.0.1:9/>x</a><img src=x>"_s;
+        const QString markupEmail = u"<b>curator</b>@<a/href=http://127.0.0.1:9/>x</a><img/src=x>"_s;
         const QString key = u"nokvn4olr1dh8z39km0ps31873pp4dqh:Z000000000001:"_s;
         QTest::newRow("markup e-mail") << markupEmail << u"0A1B2C3D"_s << markupEmail << key + u"0A1B2C3D"_s;
         QTest::newRow("markup credential") << u"curator@example.org"_s << u"<script>alert(1)</script><b>AB</b>"_s
@@ -167,9 +168,9 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(writeIni(dir.path(), "[site]\nbase=http://127.0.0.1:9\n[profile]\nlevel=2\ncurator_email=" +
                                          email.toUtf8() + "\ncredential=" + credential.toUtf8() + "\n"));
-        const Settings settings = Settings::load(dir.path());
+        Settings settings = Settings::load(dir.path());
         QCOMPARE(settings.profile.Curator_EMail, email);
-        QCOMPARE(settings.profile.Credential, credential);
+        settings.profile.Credential = credential;
 
         RecordingShell shell;
         ScriptedDialogs dialogs;

@@ -20,7 +20,8 @@ const QString kBuiltInSite = QStringLiteral("https://zarnet.example");
 
 const QString kBadBase = QStringLiteral("Неверная настройка base в разделе [site] файла vesko.ini: нужен адрес вида "
                                         "https://сайт без имени пользователя, запроса и фрагмента. Используется адрес "
-                                        "https://zarnet.example.");
+                                        "https://zarnet.example. Исправить её можно в окне «Профиль участника» "
+                                        "(правый щелчок по окну программы).");
 const QString kUnreadableIni =
     QStringLiteral("Не удалось прочитать файл vesko.ini: это не обычный файл, он слишком велик или недоступен. "
                    "Программа работает с настройками по умолчанию, без профиля участника.");
