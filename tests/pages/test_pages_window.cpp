@@ -35,15 +35,6 @@ Settings siteSettings()
     return s;
 }
 
-// Types each character as a key press carrying it, as a keyboard does (Cyrillic included).
-void typeText(QWidget *box, const QString &text)
-{
-    for (QChar c : text) {
-        const Qt::Key key = c.unicode() < 128 ? QTest::asciiToKey(char(c.unicode())) : Qt::Key(c.toUpper().unicode());
-        QTest::sendKeyEvent(QTest::Click, box, key, QString(c), Qt::NoModifier);
-    }
-}
-
 // The request text an address carries, or a null string when it is not the expected request.
 QString sentText(const QString &address, const QString &path)
 {

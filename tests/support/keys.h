@@ -85,6 +85,15 @@ inline QStringList tabVisits(int presses, const QString &key = QStringLiteral("T
     return out;
 }
 
+// Types each character as a key press carrying it, as a keyboard does (Cyrillic included).
+inline void typeText(QWidget *box, const QString &text)
+{
+    for (QChar c : text) {
+        const Qt::Key key = c.unicode() < 128 ? QTest::asciiToKey(char(c.unicode())) : Qt::Key(c.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, box, key, QString(c), Qt::NoModifier);
+    }
+}
+
 // Text pasted with Ctrl+V where the box's cursor is, through the clipboard.
 inline void paste(QWidget *box, const QString &text)
 {
