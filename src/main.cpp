@@ -31,7 +31,7 @@ int main(int argc, char **argv)
 
     const QString folder = ProgramFolder::resolve(request.folder, QCoreApplication::applicationDirPath());
     SingleInstance instance(folder);
-    switch (instance.start()) {
+    switch (instance.start(request.profile ? SingleInstance::Request::Profile : SingleInstance::Request::Raise)) {
     case SingleInstance::Outcome::First: break;
     case SingleInstance::Outcome::Activated: return 0;
     case SingleInstance::Outcome::NoAnswer:
@@ -39,11 +39,15 @@ int main(int argc, char **argv)
     }
     auto window = std::make_unique<MainWindow>(Settings::load(folder, request.site), folder);
     QObject::connect(&instance, &SingleInstance::raiseRequested, window.get(), &MainWindow::bringToFront);
+    QObject::connect(&instance, &SingleInstance::profileRequested, window.get(), &MainWindow::openProfile,
+                     Qt::QueuedConnection);
     SignalWatcher endSignals;
     QObject::connect(&endSignals, &SignalWatcher::endRequested, window.get(), &MainWindow::endSession);
     SessionWatcher session([&w = *window](const std::function<bool()> &mayAsk) { return w.commitData(mayAsk); });
     QObject::connect(&session, &SessionWatcher::endRequested, window.get(), &MainWindow::endSession);
     window->start();
+    if (request.profile)
+        QMetaObject::invokeMethod(window.get(), &MainWindow::openProfile, Qt::QueuedConnection);
     const int rc = app.exec();
     window.reset(); // the web views go before the application does
     return rc;

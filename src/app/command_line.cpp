@@ -92,9 +92,10 @@ Request parse(const QStringList &arguments)
     QCommandLineParser parser;
     const QCommandLineOption folder(QStringLiteral("folder"), {}, QStringLiteral("DIR"));
     const QCommandLineOption site(QStringLiteral("site"), {}, QStringLiteral("URL"));
+    const QCommandLineOption profile(QStringLiteral("profile"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({folder, site, help, version});
+    parser.addOptions({folder, site, profile, help, version});
     const QStringList withValue = {QStringLiteral("--folder"), QStringLiteral("--site")};
 
     if (!parser.parse(own)) {
@@ -128,7 +129,7 @@ Request parse(const QStringList &arguments)
             return {Request::Action::Fail, folderRefused(parser.value(folder), requested.problem), {}, {}};
         folderPath = requested.path;
     }
-    return {Request::Action::Run, {}, folderPath, siteAddress};
+    return {Request::Action::Run, {}, folderPath, siteAddress, parser.isSet(profile)};
 }
 
 QStringList fromArgv(int argc, char **argv)
@@ -155,7 +156,7 @@ int answer(const Request &request)
 QString helpText()
 {
     return QStringLiteral(
-        "Использование: zarnet-vesko [--folder ПАПКА] [--site АДРЕС]\n"
+        "Использование: zarnet-vesko [--folder ПАПКА] [--site АДРЕС] [--profile]\n"
         "\n"
         "Zarnet Vesko — программа участника проекта Zarnet: страницы уровней, новости сайта проекта,\n"
         "учёт своей сети (web.dat) и запросы на создание и переименование странички.\n"
@@ -164,6 +165,8 @@ QString helpText()
         "  --folder ПАПКА  хранить файлы программы (vesko.ini, web.dat, Level0.htm–Level4.htm)\n"
         "                  в этой папке; если её нет, она создаётся\n"
         "  --site АДРЕС    сайт проекта вместо [site] base из vesko.ini, например https://zarnet.example\n"
+        "  --profile       открыть окно «Профиль участника» (адрес сайта, уровень, e-mail куратора,\n"
+        "                  идентификатор); если программа уже запущена из этой папки — в ней\n"
         "  -h, --help      показать эту справку и выйти\n"
         "  -v, --version   показать версию и выйти\n"
         "  --webEngineArgs ПАРАМЕТРЫ\n"

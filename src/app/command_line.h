@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// zarnet-vesko [--folder DIR] [--site URL], read before anything needs a display.
+// zarnet-vesko [--folder DIR] [--site URL] [--profile], read before anything needs a display.
 namespace CommandLine {
 
 struct Request {
@@ -16,6 +16,7 @@ struct Request {
     QString text;
     QString folder; // absolute, and made; empty when not given
     QString site;   // the site address, checked and without its closing "/"; empty when not given
+    bool profile = false; // open the window "Профиль участника", in the program already running if there is one
 };
 
 // arguments.first() is the program's own name. Everything from --webEngineArgs on is the web engine's. A

@@ -35,6 +35,7 @@ struct Word {
 };
 const Word kWords[] = {
     {SingleInstance::Request::Raise, "raise\n"},
+    {SingleInstance::Request::Profile, "profile\n"},
 };
 constexpr QByteArrayView kAnswer = "ok\n";
 // Anything longer, or slower, is not one of ours.
@@ -312,5 +313,9 @@ void SingleInstance::deliver(Request request)
 {
     switch (request) {
     case Request::Raise: emit raiseRequested(); break;
+    case Request::Profile:
+        emit raiseRequested();
+        emit profileRequested();
+        break;
     }
 }

@@ -23,7 +23,8 @@ public:
     // What a later start asks of the running program. Each has its word (single_instance.cpp) and its
     // signal below.
     enum class Request {
-        Raise, // bring the window to the front
+        Raise,   // bring the window to the front
+        Profile, // that, and open the window "Профиль участника" there
     };
 
     enum class Outcome {
@@ -59,6 +60,8 @@ public:
 
 signals:
     void raiseRequested();
+    // After raiseRequested.
+    void profileRequested();
 
 private:
     enum class Asked { Answered, NotListening, Silent };

@@ -11,6 +11,7 @@
 #include "network/web_window.h"
 #include "pages/new_page_window.h"
 #include "platform/open_link.h"
+#include "profile/profile_window.h"
 #include "shared/levels.h"
 #include "shared/version.h"
 #include "widgets/accessibility.h"
@@ -20,8 +21,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -31,7 +35,8 @@
 
 MainWindow::MainWindow(const Settings &settings, const QString &programFolder, std::chrono::milliseconds newsLimit,
                        QWidget *parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_settings(settings), m_folder(programFolder)
+    : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_newsLimit(newsLimit), m_settings(settings),
+      m_folder(programFolder)
 {
     Accessibility::presentAsWindow(staticMetaObject);
     m_ui->setupUi(this);
@@ -79,6 +84,12 @@ MainWindow::MainWindow(const Settings &settings, const QString &programFolder, s
 
     connect(m_ui->Label_update, &ClickableLabel::clicked, this, [this] { Open_Link(m_newsLink); });
 
+    // Right click, Shift+F10 or the menu key on the window.
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("Menu_Window"));
+    QAction *profile = m_menu->addAction(QStringLiteral("Профиль участника…"));
+    connect(profile, &QAction::triggered, this, &MainWindow::openProfile, Qt::QueuedConnection);
+
     m_news = new NewsFetch(m_settings.siteBase, newsLimit, this);
     m_timerUpdate = new QTimer(this);
     m_timerUpdate->setObjectName(QStringLiteral("Timer_Update"));
@@ -107,6 +118,12 @@ void MainWindow::start()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     show();
+    // The first start in a folder without vesko.ini: the profile first, so that the first news already
+    // comes from the site typed there.
+    if (m_settings.offerProfile) {
+        m_timerUpdate->stop();
+        QMetaObject::invokeMethod(this, &MainWindow::openProfile, Qt::QueuedConnection);
+    }
     for (const QString &problem : m_settings.problems)
         Dialogs::current().error(this, problem);
     tellRescues();
@@ -211,6 +228,7 @@ void MainWindow::Timer_Update_Timer()
 {
     if (m_news->isWaiting())
         return;
+    m_newsStarted = true;
     m_ui->Label_update->setText(QStringLiteral("Загрузка..."));
     const std::optional<News> news = m_news->fetch();
     if (!news)
@@ -318,6 +336,68 @@ void MainWindow::openHelp()
 {
     HelpWindow window(m_settings.profile, this);
     window.exec();
+}
+
+void MainWindow::openProfile()
+{
+    if (m_endingSession || m_profileOpen)
+        return;
+    if (auto *above = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        if (!m_profileWanted) {
+            m_profileWanted = true;
+            connect(
+                above, &QDialog::finished, this,
+                [this] {
+                    m_profileWanted = false;
+                    QMetaObject::invokeMethod(this, &MainWindow::openProfile, Qt::QueuedConnection);
+                },
+                Qt::SingleShotConnection);
+        }
+        return;
+    }
+    // The news waits for the window, so that its first fetch goes to the site saved there.
+    const bool holdNews = !m_newsStarted;
+    if (holdNews)
+        m_timerUpdate->stop();
+    ProfileWindow window(ProfileForm::fromSettings(m_settings), m_folder, m_newsStarted, this);
+    m_profileOpen = true;
+    const bool saved = window.exec() == QDialog::Accepted;
+    m_profileOpen = false;
+    if (saved) {
+        ProfileForm::apply(window.saved(), m_settings);
+        if (!m_newsStarted) {
+            delete m_news;
+            m_news = new NewsFetch(m_settings.siteBase, m_newsLimit, this);
+        }
+        UpDate();
+    }
+    if (holdNews && !m_endingSession)
+        m_timerUpdate->start();
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The menu key also arrives as a key press, which opens the menu on every platform alike.
+    if (event->reason() != QContextMenuEvent::Keyboard)
+        showContextMenu(event->globalPos());
+    event->accept();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier) ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        const QWidget *at = focusWidget() ? focusWidget() : this;
+        showContextMenu(at->mapToGlobal(at->rect().center()));
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MainWindow::showContextMenu(const QPoint &globalPos)
+{
+    m_menu->popup(globalPos);
 }
 
 void MainWindow::authorPages()

@@ -13,6 +13,7 @@
 
 class ClickableLabel;
 class NewsFetch;
+class QMenu;
 class QTimer;
 class QWebEngineView;
 class WebWindow;
@@ -47,6 +48,10 @@ public:
     // leave without saving; else, or on "Да", the ledger goes to a rescue copy. False when the logout is
     // to be cancelled: he chose to stay.
     bool commitData(const std::function<bool()> &mayAsk);
+    // The window "Профиль участника" over this one; a saved profile counts at once. Asked for while another
+    // window is open over this one, it opens once that one has closed; asked for while it is open, nothing
+    // more happens.
+    void openProfile();
 
     void Level_Click(int index);
     void UpDate();
@@ -68,6 +73,8 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Timer_Update_Timer();
@@ -82,13 +89,19 @@ private:
     void openPageManagement();
     void openHelp();
     void authorPages();
+    void showContextMenu(const QPoint &globalPos);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::array<ClickableLabel *, 5> m_tabs{};
     QWebEngineView *m_webBrowser = nullptr;
     QTimer *m_timerUpdate = nullptr;
     NewsFetch *m_news = nullptr;
+    std::chrono::milliseconds m_newsLimit;
+    bool m_newsStarted = false; // the news of this run has been asked for
     QString m_newsLink;
+    QMenu *m_menu = nullptr;
+    bool m_profileOpen = false;
+    bool m_profileWanted = false; // once the window open over this one has closed
 
     Settings m_settings;
     QString m_folder;

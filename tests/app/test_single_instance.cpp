@@ -427,6 +427,35 @@ private slots:
         }
     }
 
+    // The words a later start sends, and what the running program is asked for by each.
+    void theWordsOfTheRequests_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<int>("raised");
+        QTest::addColumn<int>("profile");
+        QTest::newRow("raise") << QByteArray("raise\n") << 1 << 0;
+        QTest::newRow("profile") << QByteArray("profile\n") << 1 << 1;
+    }
+    void theWordsOfTheRequests()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(int, raised);
+        QFETCH(int, profile);
+        QTemporaryDir dir;
+        SingleInstance first(dir.path());
+        QSignalSpy raises(&first, &SingleInstance::raiseRequested);
+        QSignalSpy profiles(&first, &SingleInstance::profileRequested);
+        QCOMPARE(first.start(), SingleInstance::Outcome::First);
+        RawClient client(SingleInstance::serverName(dir.path()));
+        QVERIFY(client.connected());
+        client.send(sent);
+        QByteArray answer;
+        QVERIFY(client.closedWithin(5s, &answer));
+        QCOMPARE(answer, QByteArray("ok\n"));
+        QTRY_COMPARE(raises.size(), raised);
+        QCOMPARE(profiles.size(), profile);
+    }
+
     // What the running program takes from its socket: one short line, soon.
     void whatTheRunningProgramDrops_data()
     {

@@ -24,7 +24,7 @@ namespace {
 
 const QString kProgram = QStringLiteral(VESKO_PROGRAM);
 const QString kHelp =
-    u"Использование: zarnet-vesko [--folder ПАПКА] [--site АДРЕС]\n"
+    u"Использование: zarnet-vesko [--folder ПАПКА] [--site АДРЕС] [--profile]\n"
     u"\n"
     u"Zarnet Vesko — программа участника проекта Zarnet: страницы уровней, новости сайта проекта,\n"
     u"учёт своей сети (web.dat) и запросы на создание и переименование странички.\n"
@@ -33,6 +33,8 @@ const QString kHelp =
     u"  --folder ПАПКА  хранить файлы программы (vesko.ini, web.dat, Level0.htm–Level4.htm)\n"
     u"                  в этой папке; если её нет, она создаётся\n"
     u"  --site АДРЕС    сайт проекта вместо [site] base из vesko.ini, например https://zarnet.example\n"
+    u"  --profile       открыть окно «Профиль участника» (адрес сайта, уровень, e-mail куратора,\n"
+    u"                  идентификатор); если программа уже запущена из этой папки — в ней\n"
     u"  -h, --help      показать эту справку и выйти\n"
     u"  -v, --version   показать версию и выйти\n"
     u"  --webEngineArgs ПАРАМЕТРЫ\n"
@@ -89,6 +91,7 @@ private slots:
              wrong(u"после --site нужно указать значение"_s)},
             {"--site with an empty value", {u"--site="_s}, 2, {}, wrong(u"после --site нужно указать значение"_s)},
             {"--version with a value", {u"--version=2"_s}, 2, {}, wrong(u"у параметра --version не бывает значения"_s)},
+            {"--profile with a value", {u"--profile=1"_s}, 2, {}, wrong(u"у параметра --profile не бывает значения"_s)},
             {"a refused --site",
              {u"--site"_s, u"https://zarnet.example@other.host"_s},
              2,
@@ -206,7 +209,8 @@ private slots:
         QVERIFY(p.waitForFinished(10000));
         const QString help = QString::fromUtf8(p.readAllStandardOutput());
         for (const QString &line :
-             {u"  --folder ПАПКА  "_s, u"  --site АДРЕС    "_s, u"  -h, --help      "_s, u"  -v, --version   "_s,
+             {u"  --folder ПАПКА  "_s, u"  --site АДРЕС    "_s, u"  --profile       "_s, u"  -h, --help      "_s,
+              u"  -v, --version   "_s,
               u"  --webEngineArgs ПАРАМЕТРЫ\n                  всё, что дальше, передать веб-движку Chromium"_s,
               u"~/.local/share/Zarnet/zarnet-vesko"_s})
             QVERIFY2(help.contains(line), qPrintable(line));
@@ -235,6 +239,8 @@ private slots:
         site.setReply("/news.txt", {QByteArray("okНовость проекта;http://127.0.0.1/")});
         QTemporaryDir home;
         QProcessEnvironment env = programEnvironment(home.path());
+        // Not the first start, which would ask for the profile before the news.
+        QVERIFY(QDir().mkpath(dataFolderUnder(home.path())) && writeIni(dataFolderUnder(home.path()), {}));
         x.showOn(env);
         env.remove(u"QTWEBENGINE_CHROMIUM_FLAGS"_s); // the engine as a participant's desktop starts it
         if (!loggingRules.isEmpty())

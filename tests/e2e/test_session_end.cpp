@@ -6,6 +6,7 @@
 #include "xvfb.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -18,9 +19,12 @@ namespace {
 
 const QString kProgram = QStringLiteral(VESKO_PROGRAM);
 
-// The program on the test's display, with its state folder under `state`.
+// The program on the test's display, with its state folder under `state`; not its first start there, which
+// would ask for the profile first.
 void startProgram(QProcess &program, const Xvfb &xvfb, const QString &folder, const QString &state)
 {
+    if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("vesko.ini"))) && !writeIni(folder, {}))
+        qFatal("cannot write vesko.ini");
     QProcessEnvironment env = xvfb.programEnvironment();
     env.insert(QStringLiteral("XDG_STATE_HOME"), state);
     program.setProcessEnvironment(env);

@@ -50,6 +50,7 @@ private slots:
         QVERIFY(!manager.address().isEmpty());
 
         QTemporaryDir dir, state, home;
+        QVERIFY(writeIni(dir.path(), {})); // not the first start, which would ask for the profile first
         QProcessEnvironment env = xvfb.programEnvironment();
         env.insert(QStringLiteral("SESSION_MANAGER"), manager.address());
         env.insert(QStringLiteral("ICEAUTHORITY"), home.filePath(QStringLiteral("iceauthority")));

@@ -1,0 +1,85 @@
+// The first start of the real program in a folder without vesko.ini, on an X display of its own, typed into
+// as a participant types (xdotool): the profile window comes before any request reaches a site, and the
+// first news comes from the site typed there.
+#include "files.h"
+#include "http_test_server.h"
+#include "x_windows.h"
+#include "xvfb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kProgram = QStringLiteral(VESKO_PROGRAM);
+const QString kProfile = u"^Профиль участника$"_s;
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+class TestFirstStart : public QObject {
+    Q_OBJECT
+private slots:
+    void theProfileComesBeforeTheNews()
+    {
+        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || !hasXdotool())
+            QSKIP("needs Xvfb and xdotool (make test installs them)");
+        const Xvfb x;
+        QVERIFY(!x.display().isEmpty());
+        HttpTestServer given, typed;
+        given.setReply("/news.txt", {QByteArray("okНовость;http://127.0.0.1/")});
+        typed.setReply("/news.txt", {QByteArray("okНовость;http://127.0.0.1/")});
+
+        QTemporaryDir dir;
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        x.showOn(env);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        env.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"--disable-gpu"_s);
+        program.setProcessEnvironment(env);
+        program.start(kProgram, {u"--folder"_s, dir.path(), u"--site"_s, given.base()});
+        QVERIFY(program.waitForStarted());
+
+        QTRY_COMPARE_WITH_TIMEOUT(shownWindowsOf(x, program.processId(), kProfile).size(), 1, 10000);
+        QCOMPARE(shownWindowsOf(x, program.processId(), u"^Zarnet Vesko - "_s).size(), 1);
+        // Longer than the news timer's second: the news waits for the window.
+        QTest::qWait(1500);
+        QCOMPARE(given.requests("/news.txt"), 0);
+        QCOMPARE(typed.requests("/news.txt"), 0);
+
+        // The address is selected: typing replaces it. Then level, e-mail, credential, and Enter.
+        QVERIFY(focusWindowOf(x, program.processId(), kProfile));
+        typeText(x, typed.base());
+        for (const QString &key : {u"Tab"_s, u"Down"_s, u"Tab"_s, u"Tab"_s})
+            pressKey(x, key);
+        typeText(x, u"beef"_s);
+        pressKey(x, u"Return"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(typed.requests("/news.txt"), 1, 10000);
+        QCOMPARE(given.requests("/news.txt"), 0);
+        const QString ini = dir.filePath(u"vesko.ini"_s);
+        QCOMPARE(readFile(ini),
+                 "[site]\nbase=" + typed.base().toUtf8() + "\n[profile]\nlevel=1\ncurator_email=\ncredential=BEEF\n");
+        QCOMPARE(modeOf(ini), mode_t(0600));
+        QCOMPARE(shownWindows(x, kProfile), QStringList());
+
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFirstStart)
+#include "test_first_start.moc"
