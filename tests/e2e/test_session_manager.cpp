@@ -68,9 +68,12 @@ private slots:
             manager.saveYourself(mayInteract);
             if (meanwhile && !meanwhile())
                 return QStringList{QStringLiteral("<not asked>")};
-            QTest::qWaitFor(
-                [&] { return manager.events().size() > before && manager.events().last().startsWith(u"save done"); },
-                15000);
+            if (!QTest::qWaitFor(
+                    [&] {
+                        return manager.events().size() > before && manager.events().last().startsWith(u"save done");
+                    },
+                    15000))
+                return QStringList{QStringLiteral("<no answer>")} + manager.events().mid(before);
             return manager.events().mid(before);
         };
 
