@@ -64,17 +64,17 @@ public:
     // What a click on the news line opens: empty until the fetch has ended.
     const QString &newsLink() const { return m_newsLink; }
 
-signals:
-    // Each time the browser is asked to show a page file.
-    void pageShown(const QString &path);
-    // The news fetch has ended and the news line shows its result.
-    void newsShown();
-
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+signals:
+    // Each time the browser is asked to show a page file.
+    void pageShown(const QString &path);
+    // The news fetch has ended and the news line shows its result.
+    void newsShown();
 
 private:
     void Timer_Update_Timer();

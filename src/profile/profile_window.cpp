@@ -3,6 +3,7 @@
 #include "ui_profile_window.h"
 
 #include "shared/levels.h"
+#include "shared/profile.h"
 #include "widgets/dialogs.h"
 #include "widgets/look.h"
 
@@ -29,6 +30,9 @@ ProfileWindow::ProfileWindow(const ProfileFields &fields, const QString &program
     m_ui->Text_Site->setText(fields.site);
     m_ui->Text_EMail->setText(fields.curatorEMail);
     m_ui->Text_Credential->setText(fields.credential);
+    // Hexadecimal digits, a typed small letter becoming a capital, as the site knows the credential.
+    m_ui->Text_Credential->setAccepts(&Profile::isCredentialCharacter);
+    m_ui->Text_Credential->setTyped([](QChar c) { return c.toUpper(); });
     // Shown, the dialog gives it the focus as the Tab key would: its text is selected.
     m_ui->Text_Site->setFocus();
 

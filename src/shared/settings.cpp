@@ -79,24 +79,23 @@ Settings Settings::load(const QString &programFolder, const QString &siteOverrid
         }
 
         const auto value = [&s](QStringView key) { return s.file.value(QStringLiteral("profile/") + key.toString()); };
-        const QString levelText = value(u"level");
-        const int level = Profile::levelOf(levelText);
-        if (level < 0 && s.file.contains(QStringLiteral("profile/level")))
-            s.problems.append(refused(u"level", u"profile",
-                                      QStringLiteral("нужен уровень от 0 до 4. Программа работает без профиля "
-                                                     "участника.")));
+        // A refused value of [profile] is told once, with what the program does without it.
+        const auto fits = [&s](QStringView key, bool fit, const QString &instead) {
+            if (!fit)
+                s.problems.append(refused(key, u"profile", instead));
+            return fit;
+        };
+        const int level = Profile::levelOf(value(u"level"));
+        fits(u"level", level >= 0 || !s.file.contains(QStringLiteral("profile/level")),
+             QStringLiteral("нужен уровень от 0 до 4. Программа работает без профиля участника."));
         const QString email = value(u"curator_email");
-        const bool emailFits = Profile::isCuratorEMail(email);
-        if (!emailFits)
-            s.problems.append(refused(u"curator_email", u"profile",
-                                      QStringLiteral("нужен один адрес e-mail: один знак «@», без пробелов, "
-                                                     "запятых и точек с запятой. Адрес куратора не показывается.")));
+        const bool emailFits = fits(u"curator_email", Profile::isCuratorEMail(email),
+                                    QStringLiteral("нужен один адрес e-mail: один знак «@», без пробелов, запятых и "
+                                                   "точек с запятой. Адрес куратора не показывается."));
         const QString credential = value(u"credential");
-        const bool credentialFits = Profile::isCredential(credential);
-        if (!credentialFits)
-            s.problems.append(refused(u"credential", u"profile",
-                                      QStringLiteral("идентификатор состоит только из цифр и заглавных латинских "
-                                                     "букв A–F. Запросы сайту отправляются без него.")));
+        const bool credentialFits = fits(u"credential", Profile::isCredential(credential),
+                                         QStringLiteral("идентификатор состоит только из цифр и заглавных латинских "
+                                                        "букв A–F. Запросы сайту отправляются без него."));
         if (level >= 0) {
             s.profile.available = true;
             s.profile.Current_Level = level;

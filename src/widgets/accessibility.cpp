@@ -62,32 +62,19 @@ public:
     }
 };
 
-// A value beside its caption, read as one: "Участников в списке: 3".
-class ValueAccessible : public QAccessibleWidget {
+// A label that says something of its own: a value beside its caption, read as one ("Участников в списке: 3"),
+// or a window's notice, an alert named by its text.
+class SayingLabel : public QAccessibleWidget {
 public:
-    explicit ValueAccessible(ValueLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    SayingLabel(QLabel *label, QAccessible::Role role) : QAccessibleWidget(label, role) {}
 
     QString text(QAccessible::Text t) const override
     {
-        const auto *label = static_cast<ValueLabel *>(widget());
+        const auto *label = static_cast<QLabel *>(widget());
         if (t != QAccessible::Name || !label->accessibleName().isEmpty())
             return QAccessibleWidget::text(t);
-        const QLabel *caption = captionOf(label);
+        const QLabel *caption = role() == QAccessible::StaticText ? captionOf(label) : nullptr;
         return caption ? caption->text().trimmed() + u' ' + label->text() : label->text();
-    }
-};
-
-// A window's notice: an alert, named by its text.
-class AlertAccessible : public QAccessibleWidget {
-public:
-    explicit AlertAccessible(NoticeLabel *label) : QAccessibleWidget(label, QAccessible::AlertMessage) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        const auto *label = static_cast<NoticeLabel *>(widget());
-        if (t == QAccessible::Name && label->accessibleName().isEmpty())
-            return label->text();
-        return QAccessibleWidget::text(t);
     }
 };
 
@@ -150,9 +137,9 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     if (className == u"TabStrip")
         return new TabStripAccessible(static_cast<TabStrip *>(object));
     if (className == u"ValueLabel")
-        return new ValueAccessible(static_cast<ValueLabel *>(object));
+        return new SayingLabel(static_cast<ValueLabel *>(object), QAccessible::StaticText);
     if (className == u"NoticeLabel")
-        return new AlertAccessible(static_cast<NoticeLabel *>(object));
+        return new SayingLabel(static_cast<NoticeLabel *>(object), QAccessible::AlertMessage);
     if (className == u"QFrame") {
         // The windows' lines are separators, not frames around nothing.
         auto *frame = static_cast<QFrame *>(object);

@@ -36,7 +36,31 @@ bool FilteredLineEdit::refuses(const QKeyEvent *event, Accepts accepts)
     return false;
 }
 
+QString FilteredLineEdit::typed(const QString &text) const
+{
+    if (!m_typed)
+        return text;
+    QString out = text;
+    for (QChar &c : out)
+        c = m_typed(c);
+    return out;
+}
+
 void FilteredLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    constexpr Qt::KeyboardModifiers shortcut = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const QString text = typed(event->text());
+    if (text == event->text() || (event->modifiers() & shortcut)) {
+        takeKey(event);
+        return;
+    }
+    QKeyEvent changed(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                      event->nativeVirtualKey(), event->nativeModifiers(), text, event->isAutoRepeat(), event->count());
+    takeKey(&changed);
+    event->setAccepted(changed.isAccepted());
+}
+
+void FilteredLineEdit::takeKey(QKeyEvent *event)
 {
     if (refuses(event, m_accepts)) {
         event->accept(); // dropped: the box does not change
@@ -47,12 +71,12 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent *event)
 
 void FilteredLineEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    const QString kept = accepted(event->commitString(), m_accepts);
-    if (kept.size() == event->commitString().size()) {
+    const QString kept = accepted(typed(event->commitString()), m_accepts);
+    if (kept == event->commitString()) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
-    // The same event with the refused characters taken out; what is still being composed stays shown.
+    // The same event with the commit as the box takes it; what is still being composed stays shown.
     QInputMethodEvent filtered(event->preeditString(), event->attributes());
     filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&filtered);
