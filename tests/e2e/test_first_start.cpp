@@ -3,7 +3,7 @@
 // first news comes from the site typed there.
 #include "files.h"
 #include "http_test_server.h"
-#include "x_windows.h"
+#include "xdotool.h"
 #include "xvfb.h"
 
 #include <QDir>
@@ -35,7 +35,7 @@ class TestFirstStart : public QObject {
 private slots:
     void theProfileComesBeforeTheNews()
     {
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || !hasXdotool())
+        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || !Xdotool::available())
             QSKIP("needs Xvfb and xdotool (make test installs them)");
         const Xvfb x;
         QVERIFY(!x.display().isEmpty());
@@ -53,27 +53,27 @@ private slots:
         program.start(kProgram, {u"--folder"_s, dir.path(), u"--site"_s, given.base()});
         QVERIFY(program.waitForStarted());
 
-        QTRY_COMPARE_WITH_TIMEOUT(shownWindowsOf(x, program.processId(), kProfile).size(), 1, 10000);
-        QCOMPARE(shownWindowsOf(x, program.processId(), u"^Zarnet Vesko - "_s).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(Xdotool::shownWindowsOf(program.processId(), kProfile, x.display()).size(), 1, 10000);
+        QCOMPARE(Xdotool::shownWindowsOf(program.processId(), u"^Zarnet Vesko - "_s, x.display()).size(), 1);
         // Longer than the news timer's second: the news waits for the window.
         QTest::qWait(1500);
         QCOMPARE(given.requests("/news.txt"), 0);
         QCOMPARE(typed.requests("/news.txt"), 0);
 
         // The address is selected: typing replaces it. Then level, e-mail, credential, and Enter.
-        QVERIFY(focusWindowOf(x, program.processId(), kProfile));
-        typeText(x, typed.base());
+        QVERIFY(Xdotool::focusWindowOf(program.processId(), kProfile, x.display()));
+        Xdotool::type(typed.base(), x.display());
         for (const QString &key : {u"Tab"_s, u"Down"_s, u"Tab"_s, u"Tab"_s})
-            pressKey(x, key);
-        typeText(x, u"beef"_s);
-        pressKey(x, u"Return"_s);
+            Xdotool::key(key, x.display());
+        Xdotool::type(u"beef"_s, x.display());
+        Xdotool::key(u"Return"_s, x.display());
         QTRY_COMPARE_WITH_TIMEOUT(typed.requests("/news.txt"), 1, 10000);
         QCOMPARE(given.requests("/news.txt"), 0);
         const QString ini = dir.filePath(u"vesko.ini"_s);
         QCOMPARE(readFile(ini),
                  "[site]\nbase=" + typed.base().toUtf8() + "\n[profile]\nlevel=1\ncurator_email=\ncredential=BEEF\n");
         QCOMPARE(modeOf(ini), mode_t(0600));
-        QCOMPARE(shownWindows(x, kProfile), QStringList());
+        QCOMPARE(Xdotool::shownWindows(kProfile, x.display()), QStringList());
 
         program.terminate();
         QVERIFY(program.waitForFinished(10000));

@@ -3,7 +3,8 @@
 #include "app/single_instance.h"
 #include "files.h"
 #include "program_process.h"
-#include "x_windows.h"
+#include "xdotool.h"
+#include "xvfb.h"
 
 #include <QDir>
 #include <QProcess>
@@ -46,7 +47,7 @@ class TestLockFile : public QObject {
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || !hasXdotool())
+        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || !Xdotool::available())
             QSKIP("needs Xvfb and xdotool (Debian xvfb, xdotool)");
         m_x = std::make_unique<Xvfb>();
         QVERIFY(!m_x->display().isEmpty());
@@ -99,16 +100,16 @@ private slots:
             (void)QTest::qWaitFor(
                 [&] {
                     return p.state() == QProcess::NotRunning ||
-                           shownWindows(*m_x, kErrorBox) == QStringList{u"Ошибка!!!"_s};
+                           Xdotool::shownWindows(kErrorBox, m_x->display()) == QStringList{u"Ошибка!!!"_s};
                 },
                 10000);
-            QVERIFY2(shownWindows(*m_x, kErrorBox) == QStringList{u"Ошибка!!!"_s},
+            QVERIFY2(Xdotool::shownWindows(kErrorBox, m_x->display()) == QStringList{u"Ошибка!!!"_s},
                      qPrintable(u"state %1, exit %2: %3"_s.arg(int(p.state()))
                                     .arg(p.exitCode())
                                     .arg(QString::fromLocal8Bit(p.readAllStandardError()))));
             QCOMPARE(p.state(), QProcess::Running); // it waits for the participant
-            QCOMPARE(shownWindows(*m_x, kMainWindow), QStringList());
-            pressKey(*m_x, u"Return"_s);
+            QCOMPARE(Xdotool::shownWindows(kMainWindow, m_x->display()), QStringList());
+            Xdotool::key(u"Return"_s, m_x->display());
             QVERIFY(p.waitForFinished(5000));
             QCOMPARE(p.exitStatus(), QProcess::NormalExit);
             QCOMPARE(p.exitCode(), 1);
@@ -121,12 +122,13 @@ private slots:
             (void)QTest::qWaitFor(
                 [&] {
                     return p.state() == QProcess::NotRunning ||
-                           (holder(dir.path()) == p.processId() && shownWindows(*m_x, kMainWindow).size() == 1);
+                           (holder(dir.path()) == p.processId() &&
+                            Xdotool::shownWindows(kMainWindow, m_x->display()).size() == 1);
                 },
                 10000);
             QCOMPARE(holder(dir.path()), p.processId());
-            QCOMPARE(shownWindows(*m_x, kMainWindow).size(), 1);
-            QCOMPARE(shownWindows(*m_x, kErrorBox), QStringList());
+            QCOMPARE(Xdotool::shownWindows(kMainWindow, m_x->display()).size(), 1);
+            QCOMPARE(Xdotool::shownWindows(kErrorBox, m_x->display()), QStringList());
             p.terminate();
             QVERIFY(p.waitForFinished(10000));
             QCOMPARE(p.exitCode(), 0);

@@ -3,7 +3,7 @@
 // desktop-file-validate with the action.
 #include "files.h"
 #include "program_process.h"
-#include "x_windows.h"
+#include "xdotool.h"
 #include "xvfb.h"
 
 #include <QDir>
@@ -55,7 +55,7 @@ private slots:
 
     void theActionOpensTheProfileInTheRunningProgram()
     {
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || !hasXdotool())
+        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || !Xdotool::available())
             QSKIP("needs Xvfb and xdotool (make test installs them)");
         const Xvfb x;
         QVERIFY(!x.display().isEmpty());
@@ -75,8 +75,9 @@ private slots:
         running.setProcessEnvironment(env);
         running.start(kProgram, {});
         QVERIFY(running.waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(shownWindowsOf(x, running.processId(), u"^Zarnet Vesko - "_s).size(), 1, 10000);
-        QCOMPARE(shownWindows(x, kProfile), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Xdotool::shownWindowsOf(running.processId(), u"^Zarnet Vesko - "_s, x.display()).size(), 1, 10000);
+        QCOMPARE(Xdotool::shownWindows(kProfile, x.display()), QStringList());
 
         const QStringList action = execOf(readFile(kDesktopEntry), "Desktop Action profile");
         QCOMPARE(action.value(0), u"zarnet-vesko"_s);
@@ -85,13 +86,13 @@ private slots:
         later.start(kProgram, action.mid(1));
         QVERIFY(later.waitForFinished(10000));
         QCOMPARE(later.exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(shownWindowsOf(x, running.processId(), kProfile).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Xdotool::shownWindowsOf(running.processId(), kProfile, x.display()).size(), 1, 10000);
         QCOMPARE(running.state(), QProcess::Running);
 
         // It is the running program's own window: Escape closes it and leaves the file as it was.
-        QVERIFY(focusWindowOf(x, running.processId(), kProfile));
-        pressKey(x, u"Escape"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(shownWindows(x, kProfile), QStringList(), 10000);
+        QVERIFY(Xdotool::focusWindowOf(running.processId(), kProfile, x.display()));
+        Xdotool::key(u"Escape"_s, x.display());
+        QTRY_COMPARE_WITH_TIMEOUT(Xdotool::shownWindows(kProfile, x.display()), QStringList(), 10000);
         QCOMPARE(readFile(QDir(folder).filePath(u"vesko.ini"_s)), ini);
         running.terminate();
         QVERIFY(running.waitForFinished(10000));

@@ -4,7 +4,8 @@
 #include "app/single_instance.h"
 #include "files.h"
 #include "program_process.h"
-#include "x_windows.h"
+#include "xdotool.h"
+#include "xvfb.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -35,7 +36,7 @@ class TestSimultaneousStarts : public QObject {
 private slots:
     void tenStartsAtOnceShowOneWindow()
     {
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || !hasXdotool())
+        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || !Xdotool::available())
             QSKIP("needs Xvfb and xdotool (Debian xvfb, xdotool)");
         const Xvfb x;
         QVERIFY(!x.display().isEmpty());
@@ -71,13 +72,13 @@ private slots:
                                         .arg(QString::fromLocal8Bit(p->readAllStandardError()))));
             }
             QCOMPARE(holder(dir.path()), first->processId());
-            QTRY_COMPARE_WITH_TIMEOUT(shownWindows(x, u"^Zarnet Vesko - "_s).size(), 1, 20000);
-            QCOMPARE(shownWindows(x, u"^Ошибка!!!$"_s), QStringList());
+            QTRY_COMPARE_WITH_TIMEOUT(Xdotool::shownWindows(u"^Zarnet Vesko - "_s, x.display()).size(), 1, 20000);
+            QCOMPARE(Xdotool::shownWindows(u"^Ошибка!!!$"_s, x.display()), QStringList());
 
             // Killed, it leaves its lock and its socket behind for the next round.
             ::kill(pid_t(first->processId()), SIGKILL);
             QVERIFY(first->waitForFinished(5000));
-            QTRY_COMPARE_WITH_TIMEOUT(shownWindows(x, u"^Zarnet Vesko - "_s), QStringList(), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(Xdotool::shownWindows(u"^Zarnet Vesko - "_s, x.display()), QStringList(), 5000);
         }
     }
 };

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -56,9 +57,60 @@ inline bool key(const QString &name, const QString &display)
     return !run({QStringLiteral("key"), name}, display).isNull();
 }
 
+// Text typed on the window that has the keyboard.
 inline bool type(const QString &text, const QString &display)
 {
-    return !run({QStringLiteral("type"), text}, display).isNull();
+    return !run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text}, display).isNull();
+}
+
+inline bool available()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+// The titles of the windows found by a search (the ids it prints, one a line).
+inline QStringList titlesOf(const QByteArray &ids, const QString &display)
+{
+    QStringList titles;
+    for (const QByteArray &id : ids.trimmed().split('\n')) {
+        if (!id.isEmpty())
+            titles << QString::fromUtf8(run({QStringLiteral("getwindowname"), QString::fromLatin1(id)}, display))
+                          .trimmed();
+    }
+    return titles;
+}
+
+// The titles of the shown windows whose title matches the pattern (an extended regular expression).
+inline QStringList shownWindows(const QString &pattern, const QString &display)
+{
+    return titlesOf(
+        run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}, display),
+        display);
+}
+
+// The shown windows of one process whose title matches the pattern (--all: both conditions, not either).
+inline QByteArray windowsOf(qint64 pid, const QString &pattern, const QString &display)
+{
+    return run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--all"),
+                QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), pattern},
+               display);
+}
+
+inline QStringList shownWindowsOf(qint64 pid, const QString &pattern, const QString &display)
+{
+    return titlesOf(windowsOf(pid, pattern, display), display);
+}
+
+// Gives the keyboard to the shown window of that process whose title matches, as a click on it would (there
+// is no window manager to do it). False when there is no such window.
+inline bool focusWindowOf(qint64 pid, const QString &pattern, const QString &display)
+{
+    const QByteArray id = windowsOf(pid, pattern, display).trimmed().split('\n').value(0);
+    if (id.isEmpty())
+        return false;
+    // Its answer says nothing: without a window manager the focus moves but --sync may not see it.
+    run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(id)}, display, 5000);
+    return true;
 }
 
 // The program's own windows, as they are laid out.
