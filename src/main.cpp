@@ -20,12 +20,13 @@ int main(int argc, char **argv)
     if (request.action != CommandLine::Request::Action::Run)
         return CommandLine::answer(request);
 
-    Startup::prepareProcess();
+    const auto drawing = request.gpu ? Startup::Drawing::Gpu : Startup::Drawing::Software;
+    Startup::prepareProcess(drawing);
     if (!Startup::hasDisplay()) {
         std::fprintf(stderr, "%s\n", Startup::noDisplayMessage().toLocal8Bit().constData());
         return 1;
     }
-    EngineArguments arguments(argc, argv);
+    EngineArguments arguments(argc, argv, drawing);
     QApplication app(arguments.count(), arguments.values());
     Startup::prepareApplication(app);
 

@@ -95,7 +95,8 @@ Request parse(const QStringList &arguments)
     const QCommandLineOption profile(QStringLiteral("profile"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({folder, site, profile, help, version});
+    const QCommandLineOption gpu(QStringLiteral("gpu"));
+    parser.addOptions({folder, site, profile, gpu, help, version});
     const QStringList withValue = {QStringLiteral("--folder"), QStringLiteral("--site")};
 
     if (!parser.parse(own)) {
@@ -129,7 +130,7 @@ Request parse(const QStringList &arguments)
             return {Request::Action::Fail, folderRefused(parser.value(folder), requested.problem), {}, {}};
         folderPath = requested.path;
     }
-    return {Request::Action::Run, {}, folderPath, siteAddress, parser.isSet(profile)};
+    return {Request::Action::Run, {}, folderPath, siteAddress, parser.isSet(profile), parser.isSet(gpu)};
 }
 
 QStringList fromArgv(int argc, char **argv)
@@ -156,7 +157,7 @@ int answer(const Request &request)
 QString helpText()
 {
     return QStringLiteral(
-        "Использование: zarnet-vesko [--folder ПАПКА] [--site АДРЕС] [--profile]\n"
+        "Использование: zarnet-vesko [--folder ПАПКА] [--site АДРЕС] [--profile] [--gpu]\n"
         "\n"
         "Zarnet Vesko — программа участника проекта Zarnet: страницы уровней, новости сайта проекта,\n"
         "учёт своей сети (web.dat) и запросы на создание и переименование странички.\n"
@@ -167,6 +168,7 @@ QString helpText()
         "  --site АДРЕС    сайт проекта вместо [site] base из vesko.ini, например https://zarnet.example\n"
         "  --profile       открыть окно «Профиль участника» (адрес сайта, уровень, e-mail куратора,\n"
         "                  идентификатор); если программа уже запущена из этой папки — в ней\n"
+        "  --gpu           рисовать окна и страницы через OpenGL (видеокарту), а не программно\n"
         "  -h, --help      показать эту справку и выйти\n"
         "  -v, --version   показать версию и выйти\n"
         "  --webEngineArgs ПАРАМЕТРЫ\n"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// zarnet-vesko [--folder DIR] [--site URL] [--profile], read before anything needs a display.
+// zarnet-vesko [--folder DIR] [--site URL] [--profile] [--gpu], read before anything needs a display.
 namespace CommandLine {
 
 struct Request {
@@ -17,6 +17,7 @@ struct Request {
     QString folder; // absolute, and made; empty when not given
     QString site;   // the site address, checked and without its closing "/"; empty when not given
     bool profile = false; // open the window "Профиль участника", in the program already running if there is one
+    bool gpu = false;     // --gpu: draw through OpenGL instead of in software
 };
 
 // arguments.first() is the program's own name. Everything from --webEngineArgs on is the web engine's. A

@@ -11,13 +11,13 @@ constexpr char kFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 
 } // namespace
 
-EngineArguments::EngineArguments(int argc, char **argv)
+EngineArguments::EngineArguments(int argc, char **argv, Startup::Drawing drawing)
 {
     int engine = 1;
     while (engine < argc && std::strcmp(argv[engine], kEngineArguments) != 0)
         ++engine;
-    // Chromium's log lines, fatal ones only; a --log-level given later wins.
-    m_added = {kEngineArguments, "--log-level=3"};
+    m_added = {kEngineArguments};
+    m_added += ownFlags(drawing);
     m_added += splitFlags(qgetenv(kFlagsVariable));
     qunsetenv(kFlagsVariable);
 
@@ -28,6 +28,18 @@ EngineArguments::EngineArguments(int argc, char **argv)
         m_values.push_back(argv[i]);
     m_count = int(m_values.size());
     m_values.push_back(nullptr);
+}
+
+QList<QByteArray> EngineArguments::ownFlags(Startup::Drawing drawing)
+{
+    // Chromium's log lines, fatal ones only. No zygote for processes without a sandbox: the engine starts
+    // none of those here (its GPU and network parts run inside the program), so that zygote only held
+    // memory; renderers still come from the sandboxed one.
+    QList<QByteArray> flags = {"--log-level=3", "--no-unsandboxed-zygote"};
+    // Rasterising and compositing in software, as Qt Quick draws (Startup::prepareProcess).
+    if (drawing == Startup::Drawing::Software)
+        flags += "--disable-gpu";
+    return flags;
 }
 
 QList<QByteArray> EngineArguments::splitFlags(const QByteArray &flags)

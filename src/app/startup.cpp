@@ -8,11 +8,49 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTranslator>
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace Startup {
+
+namespace {
+
+constexpr char kGlIntegration[] = "QT_XCB_GL_INTEGRATION";
+bool g_glIntegrationSet = false;
+QtMessageHandler g_nextHandler = nullptr;
+
+// In software drawing the X11 platform and the web engine say, once each, that there is no OpenGL, which is
+// what was asked for. Both come in the default category, where every other warning stays.
+void dropNoOpenGlWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    // The engine's ends in a line break.
+    const QStringView text = QStringView(message).trimmed();
+    if (type == QtWarningMsg &&
+        (text == u"QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled" ||
+         text == u"No suitable graphics backend found"))
+        return;
+    g_nextHandler(type, context, message);
+}
+
+void prepareSoftwareDrawing()
+{
+    // Qt Quick draws the web views in software, and Chromium rasterises in software too (--disable-gpu, see
+    // EngineArguments). Without OpenGL in use, the X11 platform need not load it either: that keeps Mesa's
+    // software renderer (LLVM) out of the process. A choice of the participant's own stays.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (!qEnvironmentVariableIsSet(kGlIntegration)) {
+        qputenv(kGlIntegration, "none");
+        g_glIntegrationSet = true;
+    }
+    g_nextHandler = qInstallMessageHandler(dropNoOpenGlWarnings);
+}
+
+} // namespace
 
 bool sandboxMustBeOff(unsigned effectiveUserId)
 {
@@ -33,8 +71,10 @@ QString noDisplayMessage()
                           "запустите программу в графическом сеансе.");
 }
 
-void prepareProcess()
+void prepareProcess(Drawing drawing)
 {
+    if (drawing == Drawing::Software)
+        prepareSoftwareDrawing();
     if (sandboxMustBeOff(geteuid()))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The engine's informational lines (its settings at every start, the sandbox note) stay off the terminal;
@@ -52,6 +92,10 @@ void prepareProcess()
 
 void prepareApplication(QApplication &app)
 {
+    // The X11 platform has read it by now (the shared OpenGL context is made with the application); the
+    // programs started from here, the browser that opens a link among them, get the desktop's own.
+    if (std::exchange(g_glIntegrationSet, false))
+        qunsetenv(kGlIntegration);
     // Qt's own texts in Russian: the standard buttons, and the web view's menus and messages.
     for (const QString &catalogue : {QStringLiteral("qtbase"), QStringLiteral("qtwebengine")}) {
         auto *translator = new QTranslator(&app);

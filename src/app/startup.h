@@ -14,12 +14,18 @@ bool sandboxMustBeOff(unsigned effectiveUserId);
 bool hasDisplay();
 QString noDisplayMessage();
 
-// Before the QApplication: sandbox decision, the shared OpenGL contexts the web engine wants, and the level
-// page's accessibility for when an assistive technology turns Qt's on.
-void prepareProcess();
+// How the windows and the web engine draw. Software is the default: no OpenGL stack is loaded, which the
+// pages need none of, and the program starts sooner in less memory; Gpu (--gpu) is the engine's own way,
+// through OpenGL.
+enum class Drawing { Software, Gpu };
 
-// After the QApplication: Qt's standard buttons and the web view's menus in Russian, the program's fonts,
-// icon and accessible interfaces.
+// Before the QApplication: sandbox decision, the drawing, the shared OpenGL contexts the web engine wants,
+// and the level page's accessibility for when an assistive technology turns Qt's on.
+void prepareProcess(Drawing drawing = Drawing::Software);
+
+// After the QApplication: what prepareProcess left in the environment for the display's platform goes again;
+// Qt's standard buttons and the web view's menus in Russian, the program's fonts, icon and accessible
+// interfaces.
 void prepareApplication(QApplication &app);
 
 } // namespace Startup

@@ -1,5 +1,6 @@
-// The arguments the web engine gets: the program's own first, then QTWEBENGINE_CHROMIUM_FLAGS taken apart
-// as the engine itself would, then those after --webEngineArgs, so that a later one wins.
+// The arguments the web engine gets: the program's own first (software drawing unless --gpu), then
+// QTWEBENGINE_CHROMIUM_FLAGS taken apart as the engine itself would, then those after --webEngineArgs, so
+// that a later one wins.
 #include "app/engine_arguments.h"
 
 #include <QTest>
@@ -34,27 +35,35 @@ private slots:
     {
         QTest::addColumn<QList<QByteArray>>("argv");
         QTest::addColumn<QByteArray>("variable"); // unset when null
+        QTest::addColumn<bool>("gpu");
         QTest::addColumn<QList<QByteArray>>("application");
         QTest::newRow("nothing for the engine")
-            << QList<QByteArray>{"zarnet-vesko", "--folder", "d"} << QByteArray()
-            << QList<QByteArray>{"zarnet-vesko", "--folder", "d", "--webEngineArgs", "--log-level=3"};
+            << QList<QByteArray>{"zarnet-vesko", "--folder", "d"} << QByteArray() << false
+            << QList<QByteArray>{"zarnet-vesko",    "--folder",      "d",
+                                 "--webEngineArgs", "--log-level=3", "--no-unsandboxed-zygote",
+                                 "--disable-gpu"};
+        QTest::newRow("nothing for the engine, drawn through OpenGL")
+            << QList<QByteArray>{"zarnet-vesko", "--gpu"} << QByteArray() << true
+            << QList<QByteArray>{"zarnet-vesko", "--gpu", "--webEngineArgs", "--log-level=3",
+                                 "--no-unsandboxed-zygote"};
         QTest::newRow("the variable") << QList<QByteArray>{"zarnet-vesko"} << QByteArray("--disable-gpu --log-level=0")
-                                      << QList<QByteArray>{"zarnet-vesko", "--webEngineArgs", "--log-level=3",
-                                                           "--disable-gpu", "--log-level=0"};
+                                      << false << QList<QByteArray>{"zarnet-vesko",  "--webEngineArgs",
+                                                                    "--log-level=3", "--no-unsandboxed-zygote",
+                                                                    "--disable-gpu", "--disable-gpu",
+                                                                    "--log-level=0"};
         QTest::newRow("the variable and the command line")
             << QList<QByteArray>{"zarnet-vesko", "--site", "http://s", "--webEngineArgs", "--remote-debugging-port=9"}
-            << QByteArray("--disable-gpu") << QList<QByteArray>{"zarnet-vesko",
-                                                                "--site",
-                                                                "http://s",
-                                                                "--webEngineArgs",
-                                                                "--log-level=3",
-                                                                "--disable-gpu",
-                                                                "--remote-debugging-port=9"};
+            << QByteArray("--enable-logging") << true
+            << QList<QByteArray>{"zarnet-vesko",     "--site",
+                                 "http://s",         "--webEngineArgs",
+                                 "--log-level=3",    "--no-unsandboxed-zygote",
+                                 "--enable-logging", "--remote-debugging-port=9"};
     }
     void theOrderOfTheArguments()
     {
         QFETCH(QList<QByteArray>, argv);
         QFETCH(QByteArray, variable);
+        QFETCH(bool, gpu);
         QFETCH(QList<QByteArray>, application);
         if (variable.isNull())
             qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -65,7 +74,8 @@ private slots:
             values.push_back(value.data());
         values.push_back(nullptr);
 
-        EngineArguments arguments(int(argv.size()), values.data());
+        EngineArguments arguments(int(argv.size()), values.data(),
+                                  gpu ? Startup::Drawing::Gpu : Startup::Drawing::Software);
         QList<QByteArray> made;
         for (int i = 0; i < arguments.count(); ++i)
             made << arguments.values()[i];

@@ -24,7 +24,7 @@ namespace {
 
 const QString kProgram = QStringLiteral(VESKO_PROGRAM);
 const QString kHelp =
-    u"Использование: zarnet-vesko [--folder ПАПКА] [--site АДРЕС] [--profile]\n"
+    u"Использование: zarnet-vesko [--folder ПАПКА] [--site АДРЕС] [--profile] [--gpu]\n"
     u"\n"
     u"Zarnet Vesko — программа участника проекта Zarnet: страницы уровней, новости сайта проекта,\n"
     u"учёт своей сети (web.dat) и запросы на создание и переименование странички.\n"
@@ -35,6 +35,7 @@ const QString kHelp =
     u"  --site АДРЕС    сайт проекта вместо [site] base из vesko.ini, например https://zarnet.example\n"
     u"  --profile       открыть окно «Профиль участника» (адрес сайта, уровень, e-mail куратора,\n"
     u"                  идентификатор); если программа уже запущена из этой папки — в ней\n"
+    u"  --gpu           рисовать окна и страницы через OpenGL (видеокарту), а не программно\n"
     u"  -h, --help      показать эту справку и выйти\n"
     u"  -v, --version   показать версию и выйти\n"
     u"  --webEngineArgs ПАРАМЕТРЫ\n"
@@ -92,6 +93,7 @@ private slots:
             {"--site with an empty value", {u"--site="_s}, 2, {}, wrong(u"после --site нужно указать значение"_s)},
             {"--version with a value", {u"--version=2"_s}, 2, {}, wrong(u"у параметра --version не бывает значения"_s)},
             {"--profile with a value", {u"--profile=1"_s}, 2, {}, wrong(u"у параметра --profile не бывает значения"_s)},
+            {"--gpu with a value", {u"--gpu=yes"_s}, 2, {}, wrong(u"у параметра --gpu не бывает значения"_s)},
             {"a refused --site",
              {u"--site"_s, u"https://zarnet.example@other.host"_s},
              2,
@@ -209,25 +211,30 @@ private slots:
         QVERIFY(p.waitForFinished(10000));
         const QString help = QString::fromUtf8(p.readAllStandardOutput());
         for (const QString &line :
-             {u"  --folder ПАПКА  "_s, u"  --site АДРЕС    "_s, u"  --profile       "_s, u"  -h, --help      "_s,
-              u"  -v, --version   "_s,
+             {u"  --folder ПАПКА  "_s, u"  --site АДРЕС    "_s, u"  --profile       "_s,
+              u"  --gpu           рисовать окна и страницы через OpenGL (видеокарту), а не программно\n"_s,
+              u"  -h, --help      "_s, u"  -v, --version   "_s,
               u"  --webEngineArgs ПАРАМЕТРЫ\n                  всё, что дальше, передать веб-движку Chromium"_s,
               u"~/.local/share/Zarnet/zarnet-vesko"_s})
             QVERIFY2(help.contains(line), qPrintable(line));
     }
 
     // Under a real X server, as on a participant's desktop: the start, the page and the news fetch print
-    // nothing. The logging rules of the environment still win over the program's own.
+    // nothing, drawn in software (without OpenGL, which the display's platform and the engine would
+    // mention) or through OpenGL. The logging rules of the environment still win over the program's own.
     void aNormalStartPrintsNothing_data()
     {
+        QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("loggingRules");
         QTest::addColumn<QString>("printed"); // a part of the output, or empty for none at all
-        QTest::newRow("as started") << QString() << QString();
+        QTest::newRow("as started") << QStringList() << QString() << QString();
+        QTest::newRow("--gpu") << QStringList{u"--gpu"_s} << QString() << QString();
         QTest::newRow("QT_LOGGING_RULES asks for the engine's lines")
-            << u"qt.webenginecontext.info=true"_s << u"Init Parameters:"_s;
+            << QStringList() << u"qt.webenginecontext.info=true"_s << u"Init Parameters:"_s;
     }
     void aNormalStartPrintsNothing()
     {
+        QFETCH(QStringList, arguments);
         QFETCH(QString, loggingRules);
         QFETCH(QString, printed);
         if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty())
@@ -247,7 +254,7 @@ private slots:
             env.insert(u"QT_LOGGING_RULES"_s, loggingRules);
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(kProgram, {u"--site"_s, site.base()});
+        p.start(kProgram, QStringList{u"--site"_s, site.base()} + arguments);
         QVERIFY(p.waitForStarted());
         QVERIFY(QTest::qWaitFor([&] { return site.requests("/news.txt") == 1 || p.state() == QProcess::NotRunning; },
                                 10000));
