@@ -34,8 +34,10 @@ QList<QByteArray> EngineArguments::ownFlags(Startup::Drawing drawing)
 {
     // Chromium's log lines, fatal ones only. No zygote for processes without a sandbox: the engine starts
     // none of those here (its GPU and network parts run inside the program), so that zygote only held
-    // memory; renderers still come from the sandboxed one.
-    QList<QByteArray> flags = {"--log-level=3", "--no-unsandboxed-zygote"};
+    // memory; renderers still come from the sandboxed one. The program's pages run no script: V8 may keep
+    // to its smallest set-up (without WebAssembly, which lite mode would otherwise turn off with a warning on
+    // the terminal).
+    QList<QByteArray> flags = {"--log-level=3", "--no-unsandboxed-zygote", "--js-flags=--lite-mode --no-expose-wasm"};
     // Rasterising and compositing in software, as Qt Quick draws (Startup::prepareProcess).
     if (drawing == Startup::Drawing::Software)
         flags += "--disable-gpu";

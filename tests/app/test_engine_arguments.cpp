@@ -39,25 +39,44 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("application");
         QTest::newRow("nothing for the engine")
             << QList<QByteArray>{"zarnet-vesko", "--folder", "d"} << QByteArray() << false
-            << QList<QByteArray>{"zarnet-vesko",    "--folder",      "d",
-                                 "--webEngineArgs", "--log-level=3", "--no-unsandboxed-zygote",
+            << QList<QByteArray>{"zarnet-vesko",
+                                 "--folder",
+                                 "d",
+                                 "--webEngineArgs",
+                                 "--log-level=3",
+                                 "--no-unsandboxed-zygote",
+                                 "--js-flags=--lite-mode --no-expose-wasm",
                                  "--disable-gpu"};
         QTest::newRow("nothing for the engine, drawn through OpenGL")
             << QList<QByteArray>{"zarnet-vesko", "--gpu"} << QByteArray() << true
-            << QList<QByteArray>{"zarnet-vesko", "--gpu", "--webEngineArgs", "--log-level=3",
-                                 "--no-unsandboxed-zygote"};
+            << QList<QByteArray>{"zarnet-vesko",
+                                 "--gpu",
+                                 "--webEngineArgs",
+                                 "--log-level=3",
+                                 "--no-unsandboxed-zygote",
+                                 "--js-flags=--lite-mode --no-expose-wasm"};
         QTest::newRow("the variable") << QList<QByteArray>{"zarnet-vesko"} << QByteArray("--disable-gpu --log-level=0")
-                                      << false << QList<QByteArray>{"zarnet-vesko",  "--webEngineArgs",
-                                                                    "--log-level=3", "--no-unsandboxed-zygote",
-                                                                    "--disable-gpu", "--disable-gpu",
-                                                                    "--log-level=0"};
+                                      << false
+                                      << QList<QByteArray>{"zarnet-vesko",
+                                                           "--webEngineArgs",
+                                                           "--log-level=3",
+                                                           "--no-unsandboxed-zygote",
+                                                           "--js-flags=--lite-mode --no-expose-wasm",
+                                                           "--disable-gpu",
+                                                           "--disable-gpu",
+                                                           "--log-level=0"};
         QTest::newRow("the variable and the command line")
             << QList<QByteArray>{"zarnet-vesko", "--site", "http://s", "--webEngineArgs", "--remote-debugging-port=9"}
             << QByteArray("--enable-logging") << true
-            << QList<QByteArray>{"zarnet-vesko",     "--site",
-                                 "http://s",         "--webEngineArgs",
-                                 "--log-level=3",    "--no-unsandboxed-zygote",
-                                 "--enable-logging", "--remote-debugging-port=9"};
+            << QList<QByteArray>{"zarnet-vesko",
+                                 "--site",
+                                 "http://s",
+                                 "--webEngineArgs",
+                                 "--log-level=3",
+                                 "--no-unsandboxed-zygote",
+                                 "--js-flags=--lite-mode --no-expose-wasm",
+                                 "--enable-logging",
+                                 "--remote-debugging-port=9"};
     }
     void theOrderOfTheArguments()
     {
