@@ -1,13 +1,16 @@
 // The ledger and the window "Моя сеть" with a full ledger of 2001 entries, each figure beside its baseline:
-// what the same result costs without the ledger's own work. Every iteration runs the baseline and then the
-// figure, so that both see the same machine; the ratio is the median of the ratios of the iterations.
+// the same input and output and the same strings made by the plainest code, so that the ratio is what the
+// ledger's own work costs. Every iteration runs the baseline and then the figure, so that both see the same
+// machine; the ratio is the median of the ratios of the iterations.
 #include "network/ledger.h"
+#include "network/ledger_copies.h"
 #include "network/ledger_file.h"
 #include "network/ledger_text.h"
 #include "network/web_window.h"
 #include "shared/profile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QSaveFile>
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,18 +68,28 @@ void change(Ledger &ledger)
     ledger.add(last, 1);
 }
 
-// Level rows, earnings and notice level after a change, against building the same row texts from levels
-// known in advance.
+// A change of the bytes: the last entry's level goes between 1 and 2.
+void relevel(Ledger &ledger)
+{
+    const int last = ledger.Net_Count() - 1;
+    const QString wmid = ledger.Net_WMID(last);
+    const qint16 level = ledger.Net_Level(last) == 1 ? 2 : 1;
+    ledger.remove(wmid);
+    ledger.add(wmid, level);
+}
+
+// Level rows, earnings and notice level after a change, against making the same row texts plainly from
+// levels known in advance.
 void Figures(benchmark::State &state)
 {
     Full &f = full();
     Ratio::runPair(
-        state, "level rows, earnings, notice", 3.0,
+        state, "level rows, earnings, notice", 2.0,
         [&] {
             QStringList rows;
-            rows.reserve(f.wmids.size());
             for (qsizetype i = 0; i < f.wmids.size(); ++i)
-                rows.append(LedgerText::row(f.wmids[i], f.highest[size_t(i)]));
+                rows.append(f.wmids[i] + QStringLiteral(" (") + QString::number(f.highest[size_t(i)]) +
+                            QStringLiteral(" уровень)"));
             benchmark::DoNotOptimize(rows);
         },
         [&] {
@@ -108,18 +122,26 @@ void UpDate(benchmark::State &state, bool afterChange)
         [&] { window.UpDate(); }, afterChange ? std::function<void()>([&] { change(ledger); }) : nullptr);
 }
 
-// Load, against reading the same bytes in one call.
+// Load, against reading the same file and making one string of each line.
 void Load(benchmark::State &state)
 {
     const QString path = LedgerFile::path(full().dir.path());
     Ledger ledger;
     Ratio::runPair(
-        state, "load of web.dat", 5.0,
+        state, "load of web.dat", 2.0,
         [&] {
             QFile file(path);
             file.open(QIODevice::ReadOnly);
-            QByteArray bytes = file.readAll();
-            benchmark::DoNotOptimize(bytes);
+            const QByteArray bytes = file.readAll();
+            QStringList lines;
+            for (qsizetype from = 0; from < bytes.size();) {
+                qsizetype end = bytes.indexOf('\n', from);
+                if (end < 0)
+                    end = bytes.size();
+                lines.append(QString::fromLatin1(bytes.constData() + from, end - from));
+                from = end + 1;
+            }
+            benchmark::DoNotOptimize(lines);
         },
         [&] {
             LedgerFile::load(ledger, full().dir.path());
@@ -127,19 +149,39 @@ void Load(benchmark::State &state)
         });
 }
 
-// Save, against writing the same bytes through QSaveFile.
+// Save after a change, as an addition or a delete makes it: the old file to a backup, the new bytes in its
+// place. The baseline reads the old file and writes the same bytes through QSaveFile, the backup's and the
+// new file's, beside them. The backups of earlier iterations go untimed, so that each save finds its name
+// free, as a participant's does.
 void Save(benchmark::State &state)
 {
-    const QString path = LedgerFile::path(full().dir.path());
+    const QString folder = full().dir.path();
+    const QString path = LedgerFile::path(folder);
+    const QString backups = LedgerCopies::backupFolder(folder);
+    const QString plainBackup = QDir(folder).filePath(QStringLiteral("plain-backup.dat"));
+    const QString plainFile = QDir(folder).filePath(QStringLiteral("plain-web.dat"));
+    Ledger ledger = full().ledger;
+    LedgerFile::save(ledger, folder);
+    QByteArray after;
     Ratio::runPair(
-        state, "save of web.dat", 2.0,
+        state, "save of web.dat after a change", 2.0,
         [&] {
-            QSaveFile file(path);
-            file.open(QIODevice::WriteOnly);
-            file.write(full().bytes);
-            file.commit();
+            QFile old(path);
+            old.open(QIODevice::ReadOnly);
+            const QByteArray oldBytes = old.readAll();
+            for (const auto &[target, bytes] : {std::pair{plainBackup, oldBytes}, std::pair{plainFile, after}}) {
+                QSaveFile file(target);
+                file.open(QIODevice::WriteOnly);
+                file.write(bytes);
+                file.commit();
+            }
         },
-        [&] { LedgerFile::save(full().ledger, full().dir.path()); });
+        [&] { LedgerFile::save(ledger, folder); },
+        [&] {
+            QDir(backups).removeRecursively();
+            relevel(ledger);
+            after = LedgerFile::bytes(ledger);
+        });
 }
 
 BENCHMARK(Figures)->UseManualTime()->Unit(benchmark::kMicrosecond);
