@@ -17,7 +17,7 @@ struct Request {
     QString folder; // absolute, and made; empty when not given
     QString site;   // the site address, checked and without its closing "/"; empty when not given
     bool profile = false; // open the window "Профиль участника", in the program already running if there is one
-    bool gpu = false;     // --gpu: draw through OpenGL instead of in software
+    bool gpu = false; // --gpu: draw through OpenGL instead of in software
 };
 
 // arguments.first() is the program's own name. Everything from --webEngineArgs on is the web engine's. A
