@@ -2,6 +2,7 @@
 // (--gpu): every level as the real program shows it on an X server of its own, once each way at the same
 // time, pixel for pixel as the X server holds them. The default way loads no OpenGL driver, and the engine
 // processes it starts get the desktop's environment, without what the program set for itself.
+#include "files.h"
 #include "program_process.h"
 #include "xdotool.h"
 #include "xvfb.h"
@@ -62,6 +63,9 @@ public:
     {
         if (m_x.display().isEmpty())
             return u"Xvfb did not start"_s;
+        // A profile of its own, so that the first start's profile window stays away from the page.
+        if (!writeIni(m_folder.path(), {}))
+            return u"vesko.ini could not be written"_s;
         QProcessEnvironment env = programEnvironment(m_home.path());
         m_x.showOn(env);
         env.remove(u"SESSION_MANAGER"_s);
