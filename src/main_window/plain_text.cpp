@@ -218,13 +218,12 @@ QString decodeUtf8(QByteArrayView bytes, bool *valid = nullptr)
 // left waiting at the end (an odd byte, a first surrogate) is dropped.
 QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
 {
-    QString out;
-    out.reserve(bytes.size() / 2);
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto a = static_cast<unsigned char>(bytes.at(i));
-        const auto b = static_cast<unsigned char>(bytes.at(i + 1));
-        out += QChar(char16_t(bigEndian ? (a << 8) | b : (b << 8) | a));
-    }
+    // Stateful, so that an odd last byte is held back rather than replaced; a mark is text here (the
+    // caller took off the first one).
+    QStringDecoder decoder(bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
+                           QStringDecoder::Flag::ConvertInitialBom);
+    QString out = decoder.decode(bytes);
+    // Qt passes lone surrogates through; the engine replaces them.
     if (!out.isEmpty() && out.back().isHighSurrogate())
         out.chop(1);
     for (qsizetype i = 0; i < out.size(); ++i) {

@@ -55,6 +55,8 @@ private slots:
                                      << QStringLiteral("\uFEFFНовость");
         QTest::newRow("utf-16le mark") << QByteArray("text/plain") << QByteArray("\xff\xfe\x1d\x04>\x04\n\0", 8)
                                        << QStringLiteral("Но\n");
+        QTest::newRow("three utf-16 marks")
+            << QByteArray("text/plain") << QByteArray("\xff\xfe\xff\xfe\xff\xfeo\0", 8) << QStringLiteral("\uFEFFo");
         QTest::newRow("utf-16be mark") << QByteArray("text/plain; charset=utf-8")
                                        << QByteArray("\xfe\xff\x04\x1d\x04>", 6) << QStringLiteral("Но");
         QTest::newRow("utf-16: lone surrogates, cut-off end")
