@@ -150,11 +150,10 @@ void appendCodePoint(QString &out, char32_t cp)
     }
 }
 
-// UTF-8 as browsers decode it: each maximal invalid sequence is one replacement character. valid: whether
-// there was none.
-QString decodeUtf8(QByteArrayView bytes, bool *valid = nullptr)
+// UTF-8 as browsers decode it: each maximal invalid sequence is one replacement character (Qt's decoder
+// replaces each byte of a cut-off sequence, and holds or drops one at the end).
+QString decodeUtf8(QByteArrayView bytes)
 {
-    bool clean = true;
     QString out;
     out.reserve(bytes.size());
     char32_t cp = 0;
@@ -183,7 +182,6 @@ QString decodeUtf8(QByteArrayView bytes, bool *valid = nullptr)
                 cp = byte & 0x07;
             } else {
                 out += QChar(kReplacement);
-                clean = false;
             }
             continue;
         }
@@ -193,7 +191,6 @@ QString decodeUtf8(QByteArrayView bytes, bool *valid = nullptr)
             lower = 0x80;
             upper = 0xBF;
             out += QChar(kReplacement);
-            clean = false;
             continue;
         }
         ++i;
@@ -205,12 +202,8 @@ QString decodeUtf8(QByteArrayView bytes, bool *valid = nullptr)
             needed = seen = 0;
         }
     }
-    if (needed != 0) {
+    if (needed != 0)
         out += QChar(kReplacement);
-        clean = false;
-    }
-    if (valid)
-        *valid = clean;
     return out;
 }
 
@@ -270,13 +263,6 @@ QString decode(const char *encoding, QByteArrayView bytes)
     return decodeWith(encoding, bytes);
 }
 
-bool isValidUtf8(QByteArrayView bytes)
-{
-    bool valid = false;
-    decodeUtf8(bytes, &valid);
-    return valid;
-}
-
 enum class Case { None, Lower, Upper };
 
 // The case of a letter of Russian (or Ukrainian and Belarusian) text; None for anything else.
@@ -327,7 +313,7 @@ QString guess(QByteArrayView bytes)
             (i + 1 < bytes.size() && static_cast<unsigned char>(bytes.at(i + 1)) >= 0x80))
             ++inRuns;
     }
-    if (high == 0 || isValidUtf8(bytes) || inRuns * 2 < high)
+    if (high == 0 || bytes.isValidUtf8() || inRuns * 2 < high)
         return decode("windows-1252", bytes);
 
     QString best;

@@ -71,6 +71,9 @@ private slots:
                                << QStringLiteral("okNews;http://a/");
         QTest::newRow("utf-8 is not guessed")
             << QByteArray("text/plain") << QByteArray("Новость") << QStringLiteral("Ð\u009dÐ¾Ð²Ð¾Ñ\u0081Ñ‚ÑŒ");
+        // Read as ISO-8859-5 these bytes would pass for Cyrillic words.
+        QTest::newRow("utf-8 of letters before р is not guessed")
+            << QByteArray("text/plain") << QByteArray("иголка") << QStringLiteral("Ð¸Ð³Ð¾Ð»ÐºÐ°");
         QTest::newRow("utf-8 with a broken byte")
             << QByteArray("text/plain") << QByteArray("Новость\xff") << QStringLiteral("Ð\u009dÐ¾Ð²Ð¾Ñ\u0081Ñ‚ÑŒÿ");
         QTest::newRow("capitals in utf-8 with a broken byte")
