@@ -338,11 +338,9 @@ QString guess(QByteArrayView bytes)
 }
 
 // A plain text whose first 512 bytes hold control bytes that no text has is taken for a binary file, of
-// which the browser shows no text (its own sniffing of text/plain; a byte order mark says text).
+// which the browser shows no text (its own sniffing of text/plain).
 bool looksBinary(QByteArrayView body)
 {
-    if (body.startsWith("\xEF\xBB\xBF") || body.startsWith("\xFE\xFF") || body.startsWith("\xFF\xFE"))
-        return false;
     for (char c : body.first(std::min<qsizetype>(body.size(), 512))) {
         const auto b = static_cast<unsigned char>(c);
         if (b <= 0x08 || b == 0x0B || (b >= 0x0E && b <= 0x1A) || (b >= 0x1C && b <= 0x1F))
@@ -373,15 +371,15 @@ bool isPlainText(QByteArrayView contentType)
 
 std::optional<QString> bodyText(QByteArrayView body, QByteArrayView contentType)
 {
-    if (looksBinary(body))
-        return std::nullopt;
-    // A byte order mark decides over the charset.
+    // A byte order mark says text, and decides over the charset.
     if (body.startsWith("\xEF\xBB\xBF"))
         return asPageText(decode("UTF-8", body.sliced(3)));
     if (body.startsWith("\xFE\xFF"))
         return asPageText(decode("UTF-16BE", body.sliced(2)));
     if (body.startsWith("\xFF\xFE"))
         return asPageText(decode("UTF-16LE", body.sliced(2)));
+    if (looksBinary(body))
+        return std::nullopt;
     if (const char *encoding = encodingOf(parseType(contentType).charset))
         return asPageText(decode(encoding, body));
     return asPageText(guess(body));
