@@ -12,7 +12,7 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 // The encodings a browser reads, each with the labels a charset may name it by. The labels the engine does
 // not know (iso-8859-16, koi8-ru, csibm866) are left out: for it they name no encoding, and the text is
-// guessed.
+// guessed. ICU's aliases differ (latin1 is ISO-8859-1 there, iso-2022-kr a decoder), so they are not asked.
 struct Encoding {
     const char *name;
     const char *labels;
