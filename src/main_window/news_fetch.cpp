@@ -2,7 +2,6 @@
 
 #include "main_window/plain_text.h"
 
-#include <QByteArrayView>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -92,7 +91,7 @@ std::optional<News> NewsFetch::fetch()
     // At the limit the text is read as far as it has come.
     QTimer limit;
     limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, this, [this] { bodyEnded(false); });
+    connect(&limit, &QTimer::timeout, this, &NewsFetch::bodyEnded);
     limit.start(m_limit);
     QEventLoop loop;
     m_loop = &loop;
@@ -128,7 +127,7 @@ void NewsFetch::request(const QUrl &url)
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &NewsFetch::answered);
     connect(m_reply, &QNetworkReply::readyRead, this, &NewsFetch::received);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &NewsFetch::failed);
-    connect(m_reply, &QNetworkReply::finished, this, [this] { bodyEnded(true); });
+    connect(m_reply, &QNetworkReply::finished, this, &NewsFetch::bodyEnded);
 }
 
 void NewsFetch::answered()
@@ -172,7 +171,7 @@ void NewsFetch::received()
         done({});
 }
 
-void NewsFetch::bodyEnded(bool complete)
+void NewsFetch::bodyEnded()
 {
     if (m_bodyText || m_page || !m_reply)
         return; // decided already, or the page reads the body
@@ -181,19 +180,14 @@ void NewsFetch::bodyEnded(bool complete)
         return;
     QNetworkReply *reply = m_reply;
     const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    // Without any answer of the site there is no body; an error status still comes with one.
-    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     reply->disconnect(this);
     reply->abort();
-    if (!answered && complete) {
-        done({});
-        return;
-    }
     readText(contentType);
 }
 
 void NewsFetch::readText(const QByteArray &contentType)
 {
+    // No answer of the site, or an empty body: no news (an error status still comes with its body).
     if (m_body.isEmpty()) {
         done({});
         return;

@@ -43,7 +43,7 @@ private:
     void answered();
     void failed(QNetworkReply::NetworkError error);
     void received();
-    void bodyEnded(bool complete);
+    void bodyEnded();
     void readText(const QByteArray &contentType);
     void done(const QString &bodyText);
 
