@@ -140,16 +140,6 @@ const char *encodingOf(QByteArrayView label)
     return nullptr;
 }
 
-void appendCodePoint(QString &out, char32_t cp)
-{
-    if (cp < 0x10000) {
-        out += QChar(char16_t(cp));
-    } else {
-        out += QChar(QChar::highSurrogate(cp));
-        out += QChar(QChar::lowSurrogate(cp));
-    }
-}
-
 // UTF-8 as browsers decode it: each maximal invalid sequence is one replacement character (Qt's decoder
 // replaces each byte of a cut-off sequence, and holds or drops one at the end).
 QString decodeUtf8(QByteArrayView bytes)
@@ -198,7 +188,7 @@ QString decodeUtf8(QByteArrayView bytes)
         upper = 0xBF;
         cp = (cp << 6) | (byte & 0x3F);
         if (++seen == needed) {
-            appendCodePoint(out, cp);
+            out += QChar::fromUcs4(cp);
             needed = seen = 0;
         }
     }

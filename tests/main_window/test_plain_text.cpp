@@ -22,6 +22,9 @@ private slots:
         // The charset of the type.
         QTest::newRow("utf-8") << QByteArray("text/plain; charset=utf-8") << QByteArray("okНовость;L")
                                << QStringLiteral("okНовость;L");
+        QTest::newRow("utf-8 outside the basic plane")
+            << QByteArray("text/plain; charset=utf-8") << QByteArray("\xf0\x9f\x98\x80\xf4\x8f\xbf\xbfx")
+            << QStringLiteral("\U0001F600\U0010FFFFx");
         QTest::newRow("windows-1251") << QByteArray("text/plain; charset=windows-1251") << w1251 << opened;
         QTest::newRow("label in capitals") << QByteArray("Text/Plain; Charset=CP1251") << w1251 << opened;
         QTest::newRow("quoted, after another parameter")
