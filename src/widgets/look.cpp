@@ -29,8 +29,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_label &&
-            (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
+        // A new application palette reaches the label as a change of its own palette too.
+        if (watched == m_label && event->type() == QEvent::PaletteChange)
             apply();
         return false;
     }

@@ -38,7 +38,7 @@ bool isDark(const QColor &background);
 // out at 4.5:1 at least.
 QColor readableOn(const QColor &given, const QColor &background);
 // Gives a label's text the colour `given` as readableOn() makes it for the label's background, and again
-// whenever its palette or the application's changes.
+// whenever its palette changes (a new palette of its window or of the application included).
 void setTextColor(QWidget *label, const QColor &given);
 
 QCursor handCursor();
