@@ -3,6 +3,7 @@
 #include "shared/levels.h"
 
 #include <QLocale>
+#include <QStringBuilder>
 
 #include <array>
 #include <cmath>
@@ -17,7 +18,7 @@ QString levelEnding(int level)
 }
 
 // A list row ends in " (3 уровень)", and nearly every one in that of a level 0 to 4: those endings are made
-// once, so that a row costs one allocation.
+// once, so that a row costs the one allocation of its concatenation.
 const std::array<QString, Levels::Count> &commonEndings()
 {
     static const std::array<QString, Levels::Count> endings = [] {
@@ -35,10 +36,7 @@ QString row(const QString &wmid, int highestLevel)
 {
     if (highestLevel < 0 || highestLevel >= Levels::Count)
         return wmid + levelEnding(highestLevel);
-    const QString &ending = commonEndings()[highestLevel];
-    QString text(wmid.size() + ending.size(), Qt::Uninitialized);
-    std::copy(ending.cbegin(), ending.cend(), std::copy(wmid.cbegin(), wmid.cend(), text.begin()));
-    return text;
+    return wmid % commonEndings()[highestLevel];
 }
 
 QString notice(int noticeLevel)
