@@ -61,7 +61,7 @@ Settings Settings::load(const QString &programFolder, const QString &siteOverrid
 
     // One bounded read that never blocks on a FIFO or reads a device without end; the bytes it returned are
     // all that is parsed.
-    const RegularFile::Contents file = RegularFile::read(VeskoIni::path(programFolder), FileLimit);
+    const RegularFile::Contents file = RegularFile::read(VeskoIni::path(programFolder), VeskoIni::FileLimit);
     if (file.status == RegularFile::Status::Read) {
         s.file = VeskoIni::parse(file.bytes);
         s.createPrefix = s.file.value(QStringLiteral("site/create_prefix"), s.createPrefix);

@@ -19,9 +19,6 @@ struct Settings {
     // No vesko.ini in the folder yet: the profile window is offered at start.
     bool offerProfile = false;
 
-    // More than this is no settings file.
-    static constexpr qint64 FileLimit = VeskoIni::FileLimit;
-
     static QString defaultSiteBase();
     static QString defaultCreatePrefix();
     static QString defaultRenamePrefix();
