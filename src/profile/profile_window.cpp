@@ -9,8 +9,7 @@
 
 ProfileWindow::ProfileWindow(const ProfileFields &fields, const QString &programFolder, bool newsFetched,
                              QWidget *owner)
-    : QDialog(owner), m_ui(std::make_unique<Ui::Profile>()), m_folder(programFolder),
-      m_refusedLevel(fields.refusedLevel)
+    : QDialog(owner), m_ui(std::make_unique<Ui::Profile>()), m_folder(programFolder)
 {
     m_ui->setupUi(this);
     Look::fixDialogSize(this, 5895, 3615);
@@ -47,7 +46,6 @@ ProfileFields ProfileWindow::fields() const
     ProfileFields f;
     f.site = m_ui->Text_Site->text();
     f.level = m_ui->Combo1->currentIndex();
-    f.refusedLevel = m_refusedLevel;
     f.curatorEMail = m_ui->Text_EMail->text();
     f.credential = m_ui->Text_Credential->text();
     return f;

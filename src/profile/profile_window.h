@@ -29,6 +29,5 @@ private:
 
     std::unique_ptr<Ui::Profile> m_ui;
     QString m_folder;
-    QString m_refusedLevel;
     ProfileFields m_saved;
 };
