@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QResource>
 
 #include <sys/stat.h>
@@ -82,16 +81,15 @@ QString writeIfMissing(const QString &folder, int level)
 
 void killPageFiles(const QString &folder)
 {
-    // Only the program's own five names, in any case as on a system whose file names ignore it; the
-    // participant's own pages in the folder stay.
-    static const QRegularExpression own(QStringLiteral("^level[0-4]\\.htm$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Only the program's own five names, in any case as on a system whose file names ignore it (name filters
+    // ignore case); the participant's own pages in the folder stay.
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("level[0-4].htm")},
+                                            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         struct stat st {};
         const QByteArray path = QFile::encodeName(dir.filePath(name));
-        if (own.match(name).hasMatch() && ::lstat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+        if (::lstat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
             ::unlink(path.constData()); // a link goes itself, never what it leads to
     }
 }
