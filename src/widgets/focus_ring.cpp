@@ -20,10 +20,13 @@ QPointer<FocusRing> &ring()
 }
 
 // The control that holds the focus for `focus`: the outermost widget whose focus proxy leads to it (the web
-// view for the page inside it), or `focus` itself.
+// view for the page inside it), or `focus` itself. A button is a control of its own, although the button box
+// of a message box hands its focus to it.
 QWidget *holderOf(QWidget *focus)
 {
     QWidget *holder = focus;
+    if (qobject_cast<QAbstractButton *>(focus))
+        return holder;
     for (QWidget *w = focus->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
         QWidget *proxy = w;
         while (proxy->focusProxy())
