@@ -192,13 +192,7 @@ private slots:
         OpenWindow w(QStringLiteral("curator@example.org"));
         w.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w.window));
-        QWidget *target = part<QWidget>(w.window, control);
-        part<QWidget>(w.window, before)->setFocus(Qt::TabFocusReason);
-        const QImage without = shotOf(w.window);
-        pressKey(u"Tab"_s);
-        QCOMPARE(QApplication::focusWidget(), target);
-        const QString seen = focusShownOn(target, shotOf(w.window), without, placeOf(w.window, target));
-        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        checkFocusShowsAfterTab(w.window, before, control);
     }
 };
 

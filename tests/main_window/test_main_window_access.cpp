@@ -15,7 +15,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -217,12 +216,7 @@ private slots:
     void focusShowsAsTheWindowOpens()
     {
         ShownWindow s(u"http://127.0.0.1:9"_s);
-        auto *first = part<QPushButton>(s.w, u"Command5");
-        QCOMPARE(QApplication::focusWidget(), first);
-        const QImage opened = shotOf(s.w);
-        pressKey(u"Tab"_s);
-        const QString seen = focusShownOn(first, opened, shotOf(s.w), placeOf(s.w, first));
-        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        checkFocusShowsAsOpened(s.w, u"Command5"_s);
     }
 
     // On a dark desktop the blue news line stays blue and readable on the window: 4.5:1 at least. On a light

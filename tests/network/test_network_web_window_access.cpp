@@ -162,22 +162,10 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, before);
         Opened o(webDat, 0);
-        QWidget *target = part<QWidget>(*o.w, control);
-        QImage with, without;
-        if (before.isEmpty()) {
-            QCOMPARE(QApplication::focusWidget(), target);
-            with = shotOf(*o.w);
-            pressKey(u"Tab"_s);
-            without = shotOf(*o.w);
-        } else {
-            part<QWidget>(*o.w, before)->setFocus(Qt::TabFocusReason);
-            without = shotOf(*o.w);
-            pressKey(u"Tab"_s);
-            QCOMPARE(QApplication::focusWidget(), target);
-            with = shotOf(*o.w);
-        }
-        const QString seen = focusShownOn(target, with, without, placeOf(*o.w, target));
-        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        if (before.isEmpty())
+            checkFocusShowsAsOpened(*o.w, control);
+        else
+            checkFocusShowsAfterTab(*o.w, before, control);
     }
 
     // On a dark desktop the notice stays red and readable on the window, 4.5:1 at least; on a light one it is

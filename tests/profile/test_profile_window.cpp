@@ -157,13 +157,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, before);
         OpenWindow w(fieldsOf(u"https://zarnet.example"_s, 1, u"c@example.org"_s, u"0A1B"_s));
-        QWidget *target = part<QWidget>(w.window, control);
-        part<QWidget>(w.window, before)->setFocus(Qt::TabFocusReason);
-        const QImage without = shotOf(w.window);
-        pressKey(u"Tab"_s);
-        QCOMPARE(QApplication::focusWidget(), target);
-        const QString seen = focusShownOn(target, shotOf(w.window), without, placeOf(w.window, target));
-        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        checkFocusShowsAfterTab(w.window, before, control);
     }
 
     // It opens on the address, whole text selected, so that typing replaces it; Tab goes down the form.

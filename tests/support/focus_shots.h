@@ -1,9 +1,14 @@
 #pragma once
 
+#include "controls.h"
+#include "keys.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QRegion>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 // Screenshots of a window at its focus stops (QWidget::grab, which draws on the offscreen platform too),
@@ -49,4 +54,28 @@ inline QString focusShownOn(const QWidget *control, const QImage &with, const QI
         .arg(differing)
         .arg(wanted)
         .arg(base);
+}
+
+// Tab from the control `before` onto `control`: the focus lands there, and shows at the control's place.
+inline void checkFocusShowsAfterTab(QWidget &window, const QString &before, const QString &control)
+{
+    QWidget *target = part<QWidget>(window, control);
+    part<QWidget>(window, before)->setFocus(Qt::TabFocusReason);
+    const QImage without = shotOf(window);
+    pressKey(QStringLiteral("Tab"));
+    QCOMPARE(QApplication::focusWidget(), target);
+    const QString seen = focusShownOn(target, shotOf(window), without, placeOf(window, target));
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+}
+
+// The window as it opened: the focus is on `control` and shows there, against the window once Tab has moved
+// the focus on.
+inline void checkFocusShowsAsOpened(QWidget &window, const QString &control)
+{
+    QWidget *target = part<QWidget>(window, control);
+    QCOMPARE(QApplication::focusWidget(), target);
+    const QImage opened = shotOf(window);
+    pressKey(QStringLiteral("Tab"));
+    const QString seen = focusShownOn(target, opened, shotOf(window), placeOf(window, target));
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
 }
