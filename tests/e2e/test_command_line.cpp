@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -237,7 +236,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, loggingRules);
         QFETCH(QString, printed);
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty())
+        if (!Xvfb::available())
             QSKIP("no Xvfb (Debian xvfb)");
         const Xvfb x;
         QVERIFY(!x.display().isEmpty());

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -149,8 +148,7 @@ class TestDrawing : public QObject {
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() ||
-            QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+        if (!Xvfb::available() || !Xdotool::available())
             QSKIP("needs Xvfb and xdotool (Debian xvfb, xdotool)");
     }
 

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,7 +34,7 @@ class TestFirstStart : public QObject {
 private slots:
     void theProfileComesBeforeTheNews()
     {
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || !Xdotool::available())
+        if (!Xvfb::available() || !Xdotool::available())
             QSKIP("needs Xvfb and xdotool (make test installs them)");
         const Xvfb x;
         QVERIFY(!x.display().isEmpty());
@@ -45,11 +44,7 @@ private slots:
 
         QTemporaryDir dir;
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        x.showOn(env);
-        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-        env.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"--disable-gpu"_s);
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(x.programEnvironment());
         program.start(kProgram, {u"--folder"_s, dir.path(), u"--site"_s, given.base()});
         QVERIFY(program.waitForStarted());
 

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,7 +46,7 @@ class TestLockFile : public QObject {
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || !Xdotool::available())
+        if (!Xvfb::available() || !Xdotool::available())
             QSKIP("needs Xvfb and xdotool (Debian xvfb, xdotool)");
         m_x = std::make_unique<Xvfb>();
         QVERIFY(!m_x->display().isEmpty());

@@ -55,7 +55,7 @@ private slots:
 
     void theActionOpensTheProfileInTheRunningProgram()
     {
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || !Xdotool::available())
+        if (!Xvfb::available() || !Xdotool::available())
             QSKIP("needs Xvfb and xdotool (make test installs them)");
         const Xvfb x;
         QVERIFY(!x.display().isEmpty());
@@ -63,9 +63,7 @@ private slots:
         // As started from the menu: no --folder, so the per-user data folder, which already has a profile.
         QTemporaryDir root;
         QProcessEnvironment env = programEnvironment(root.path());
-        x.showOn(env);
-        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-        env.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"--disable-gpu"_s);
+        x.showProgramOn(env);
         const QString folder = dataFolderUnder(root.path());
         QVERIFY(QDir().mkpath(folder));
         const QByteArray ini = "[site]\nbase=http://127.0.0.1:9\n[profile]\nlevel=2\ncredential=0A1B\n";

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,12 +31,6 @@ void startProgram(QProcess &program, const Xvfb &xvfb, const QString &folder, co
                   {QStringLiteral("--folder"), folder, QStringLiteral("--site"), QStringLiteral("http://127.0.0.1:9")});
 }
 
-bool haveTools()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() &&
-           !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
-}
-
 } // namespace
 
 class TestSessionEnd : public QObject {
@@ -45,7 +38,7 @@ class TestSessionEnd : public QObject {
 private slots:
     void sigtermWhileMyNetworkIsOpenKeepsTheAddition()
     {
-        if (!haveTools())
+        if (!Xvfb::available() || !Xdotool::available())
             QSKIP("needs Xvfb and xdotool (make test installs them)");
         const Xvfb xvfb;
         const QString display = xvfb.display();
@@ -72,7 +65,7 @@ private slots:
     // the next start shows one box and remembers that it told of that copy.
     void sigtermWithAFailingSaveEndsWithARescueCopy()
     {
-        if (!haveTools())
+        if (!Xvfb::available() || !Xdotool::available())
             QSKIP("needs Xvfb and xdotool (make test installs them)");
         const Xvfb xvfb;
         const QString display = xvfb.display();

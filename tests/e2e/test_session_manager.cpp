@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,8 +39,7 @@ private slots:
     // asks, then the end.
     void theManagersSaveKeepsTheProgramAndItsDieEndsIt()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        if (!Xvfb::available() || !Xdotool::available())
             QSKIP("needs Xvfb and xdotool (make test installs them)");
         const Xvfb xvfb;
         const QString display = xvfb.display();

@@ -8,7 +8,6 @@
 #include "xvfb.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,7 +35,7 @@ class TestSimultaneousStarts : public QObject {
 private slots:
     void tenStartsAtOnceShowOneWindow()
     {
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || !Xdotool::available())
+        if (!Xvfb::available() || !Xdotool::available())
             QSKIP("needs Xvfb and xdotool (Debian xvfb, xdotool)");
         const Xvfb x;
         QVERIFY(!x.display().isEmpty());

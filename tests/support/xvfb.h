@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
 
 // An X server of its own for one test, on the display it chose itself.
@@ -27,6 +28,9 @@ public:
     }
     QString display() const { return m_display; }
 
+    // Whether the X server can be started here at all (Debian's xvfb).
+    static bool available() { return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(); }
+
     // The program's environment on this display. Under the sanitizers the display's GL libraries are
     // unloaded before the leak check and leave allocations that no suppression can name (and whose report
     // would be output): the leak check alone goes, everything else stays checked.
@@ -38,15 +42,21 @@ public:
                        env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     }
 
-    // The whole environment of a program shown on this display as a participant's desktop would start it:
-    // the X11 platform, software drawing, and no session manager of the desktop the tests run in.
-    QProcessEnvironment programEnvironment() const
+    // A program shown on this display as a participant's desktop would start it: the X11 platform, software
+    // drawing, and no session manager of the desktop the tests run in.
+    void showProgramOn(QProcessEnvironment &env) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         showOn(env);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
         env.remove(QStringLiteral("SESSION_MANAGER"));
+    }
+
+    // The whole environment of such a program: the tests' own, shown as above.
+    QProcessEnvironment programEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        showProgramOn(env);
         return env;
     }
 
