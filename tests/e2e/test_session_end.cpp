@@ -31,6 +31,23 @@ void startProgram(QProcess &program, const Xvfb &xvfb, const QString &folder, co
                   {QStringLiteral("--folder"), folder, QStringLiteral("--site"), QStringLiteral("http://127.0.0.1:9")});
 }
 
+// The program on a display of its own, with "Моя сеть" open and a participant added there: not saved yet.
+struct Session {
+    const Xvfb xvfb;
+    const QString display = xvfb.display();
+    QTemporaryDir dir, state;
+    QProcess program;
+
+    void startWithAnAddition(const QString &wmid)
+    {
+        QVERIFY(!display.isEmpty());
+        startProgram(program, xvfb, dir.path(), state.path());
+        QVERIFY(program.waitForStarted());
+        QVERIFY(Xdotool::openMyNetwork(display));
+        QVERIFY(Xdotool::addInMyNetwork(wmid, display));
+    }
+};
+
 } // namespace
 
 class TestSessionEnd : public QObject {
@@ -40,24 +57,18 @@ private slots:
     {
         if (!Xvfb::available() || !Xdotool::available())
             QSKIP("needs Xvfb and xdotool (make test installs them)");
-        const Xvfb xvfb;
-        const QString display = xvfb.display();
-        QVERIFY(!display.isEmpty());
+        Session s;
+        s.startWithAnAddition(QStringLiteral("123456789012"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(readFile(s.dir.filePath(QStringLiteral("web.dat"))), QByteArray("<missing>"));
 
-        QTemporaryDir dir, state;
-        QProcess program;
-        startProgram(program, xvfb, dir.path(), state.path());
-        QVERIFY(program.waitForStarted());
-        QVERIFY(Xdotool::openMyNetwork(display));
-        QVERIFY(Xdotool::addInMyNetwork(QStringLiteral("123456789012"), display));
-        QCOMPARE(readFile(dir.filePath(QStringLiteral("web.dat"))), QByteArray("<missing>"));
-
-        ::kill(pid_t(program.processId()), SIGTERM);
-        QVERIFY(program.waitForFinished(20000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(program.exitCode() == 0, program.readAllStandardError().right(3000).constData());
-        QCOMPARE(readFile(dir.filePath(QStringLiteral("web.dat"))), QByteArray("\"123456789012\",1\r\n"));
-        QVERIFY(QDir(state.path()).isEmpty()); // saved, nothing to rescue
+        ::kill(pid_t(s.program.processId()), SIGTERM);
+        QVERIFY(s.program.waitForFinished(20000));
+        QCOMPARE(s.program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(s.program.exitCode() == 0, s.program.readAllStandardError().right(3000).constData());
+        QCOMPARE(readFile(s.dir.filePath(QStringLiteral("web.dat"))), QByteArray("\"123456789012\",1\r\n"));
+        QVERIFY(QDir(s.state.path()).isEmpty()); // saved, nothing to rescue
     }
 
     // The same with a program folder in which nothing can be changed any more (as with a full disk): the
@@ -67,33 +78,23 @@ private slots:
     {
         if (!Xvfb::available() || !Xdotool::available())
             QSKIP("needs Xvfb and xdotool (make test installs them)");
-        const Xvfb xvfb;
-        const QString display = xvfb.display();
-        QVERIFY(!display.isEmpty());
-
-        QTemporaryDir dir, state;
-        QProcess program;
-        startProgram(program, xvfb, dir.path(), state.path());
-        QVERIFY(program.waitForStarted());
-        QVERIFY(Xdotool::openMyNetwork(display));
-        QVERIFY(Xdotool::addInMyNetwork(QStringLiteral("987654321098"), display));
-        Immutable locked(dir.path());
+        Session s;
+        s.startWithAnAddition(QStringLiteral("987654321098"));
+        if (QTest::currentTestFailed())
+            return;
+        Immutable locked(s.dir.path());
         if (!locked.isOn())
             QSKIP("this file system has no immutable attribute");
 
-        ::kill(pid_t(program.processId()), SIGTERM);
-        const bool ended = program.waitForFinished(20000);
-        QVERIFY(locked.lift());
-        if (!ended)
-            program.kill();
-        QVERIFY2(ended, "the program did not end");
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        ::kill(pid_t(s.program.processId()), SIGTERM);
+        checkEndsWithZeroWhileLocked(s.program, locked);
+        if (QTest::currentTestFailed())
+            return;
         // Nothing said about the ledger: it is safe.
-        const QString err = QString::fromUtf8(program.readAllStandardError());
+        const QString err = QString::fromUtf8(s.program.readAllStandardError());
         QVERIFY2(!err.contains(QStringLiteral("список участников")), qPrintable(err));
-        QCOMPARE(readFile(dir.filePath(QStringLiteral("web.dat"))), QByteArray("<missing>"));
-        const QDir rescue(state.filePath(QStringLiteral("Zarnet/zarnet-vesko/rescue")));
+        QCOMPARE(readFile(s.dir.filePath(QStringLiteral("web.dat"))), QByteArray("<missing>"));
+        const QDir rescue(s.state.filePath(QStringLiteral("Zarnet/zarnet-vesko/rescue")));
         const QStringList copies = rescue.entryList(QDir::Files);
         QCOMPARE(copies.size(), 1);
         QVERIFY2(QRegularExpression(QStringLiteral("^web\\.dat-\\d{8}-\\d{6}$")).match(copies.first()).hasMatch(),
@@ -101,10 +102,10 @@ private slots:
         QCOMPARE(readFile(rescue.filePath(copies.first())), QByteArray("\"987654321098\",1\r\n"));
 
         QProcess next;
-        startProgram(next, xvfb, dir.path(), state.path());
+        startProgram(next, s.xvfb, s.dir.path(), s.state.path());
         QVERIFY(next.waitForStarted());
-        QVERIFY(!Xdotool::window(QStringLiteral("Ошибка!!!"), display).isEmpty());
-        QVERIFY(Xdotool::key(QStringLiteral("Return"), display));
+        QVERIFY(!Xdotool::window(QStringLiteral("Ошибка!!!"), s.display).isEmpty());
+        QVERIFY(Xdotool::key(QStringLiteral("Return"), s.display));
         QTRY_COMPARE_WITH_TIMEOUT(readFile(rescue.filePath(QStringLiteral("told"))), copies.first().toUtf8() + '\n',
                                   15000);
         next.terminate();

@@ -115,13 +115,9 @@ private slots:
         // The end of the session: the program ends as on SIGTERM, asking nothing; the ledger it could not
         // save is the one already rescued.
         manager.die();
-        const bool ended = program.waitForFinished(20000);
-        QVERIFY(locked.lift());
-        if (!ended)
-            program.kill();
-        QVERIFY2(ended, "the program did not end");
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        checkEndsWithZeroWhileLocked(program, locked);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(readFile(ledger), QByteArray("\"111\",1\r\n"));
         QCOMPARE(rescued(state.path()), QList<QByteArray>{"\"111\",1\r\n\"222\",1\r\n"});
         QTRY_COMPARE_WITH_TIMEOUT(manager.events().last(), QStringLiteral("closed"), 15000);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QTest>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -44,3 +46,16 @@ private:
     QString m_path;
     bool m_on;
 };
+
+// A program told to end while `locked` holds its folder: waits for it, then lifts the lock whatever came, so
+// that the folder can go (a program still running is killed). It ended of itself, normally, with 0.
+inline void checkEndsWithZeroWhileLocked(QProcess &program, Immutable &locked)
+{
+    const bool ended = program.waitForFinished(20000);
+    QVERIFY(locked.lift());
+    if (!ended)
+        program.kill();
+    QVERIFY2(ended, "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
