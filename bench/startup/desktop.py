@@ -73,6 +73,16 @@ def _read_line(fd):
     return buf.decode().strip()
 
 
+def _end(proc):
+    """Ends a server of the desktop: SIGTERM, and SIGKILL after 10 s."""
+    proc.terminate()
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 class Xvfb:
     """An X server of its own. Clients need its cookie: the user gets a copy of it (0600) for XAUTHORITY."""
 
@@ -100,12 +110,7 @@ class Xvfb:
         return {"DISPLAY": self.display, "XAUTHORITY": self.xauthority}
 
     def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        _end(self.proc)
 
 
 class SessionBus:
@@ -126,12 +131,7 @@ class SessionBus:
         return {"DBUS_SESSION_BUS_ADDRESS": self.address}
 
     def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        _end(self.proc)
 
 
 def missing_tools():
