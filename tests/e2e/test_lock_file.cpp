@@ -2,6 +2,7 @@
 // its own: a box and exit code 1 for what is no regular file, the window for what a killed program leaves.
 #include "app/single_instance.h"
 #include "files.h"
+#include "lock_holder.h"
 #include "program_process.h"
 #include "xdotool.h"
 #include "xvfb.h"
@@ -23,11 +24,6 @@ namespace {
 const QString kProgram = QStringLiteral(VESKO_PROGRAM);
 const QString kMainWindow = u"^Zarnet Vesko - "_s;
 const QString kErrorBox = u"^Ошибка!!!$"_s;
-
-qint64 holder(const QString &folder)
-{
-    return readFile(SingleInstance::lockFilePath(folder)).split('\n').value(0).toLongLong();
-}
 
 qint64 endedProcess()
 {
@@ -121,11 +117,11 @@ private slots:
             (void)QTest::qWaitFor(
                 [&] {
                     return p.state() == QProcess::NotRunning ||
-                           (holder(dir.path()) == p.processId() &&
+                           (lockHolder(dir.path()) == p.processId() &&
                             Xdotool::shownWindows(kMainWindow, m_x->display()).size() == 1);
                 },
                 10000);
-            QCOMPARE(holder(dir.path()), p.processId());
+            QCOMPARE(lockHolder(dir.path()), p.processId());
             QCOMPARE(Xdotool::shownWindows(kMainWindow, m_x->display()).size(), 1);
             QCOMPARE(Xdotool::shownWindows(kErrorBox, m_x->display()), QStringList());
             p.terminate();

@@ -1,6 +1,5 @@
 // One program per folder, with the real executable in processes of their own.
-#include "app/single_instance.h"
-#include "files.h"
+#include "lock_holder.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,12 +32,6 @@ struct Started {
     }
 };
 
-// The process that holds the folder's lock, by the lock file.
-qint64 holder(const QString &folder)
-{
-    return readFile(SingleInstance::lockFilePath(folder)).split('\n').value(0).toLongLong();
-}
-
 } // namespace
 
 class TestSingleInstanceProgram : public QObject {
@@ -48,25 +41,25 @@ private slots:
     {
         QTemporaryDir dir, other;
         Started first(dir.path());
-        QTRY_COMPARE_WITH_TIMEOUT(holder(dir.path()), first.p.processId(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lockHolder(dir.path()), first.p.processId(), 10000);
 
         Started second(dir.path());
         QVERIFY(second.p.waitForFinished(10000));
         QCOMPARE(second.p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.p.exitCode(), 0);
         QCOMPARE(first.p.state(), QProcess::Running);
-        QCOMPARE(holder(dir.path()), first.p.processId());
+        QCOMPARE(lockHolder(dir.path()), first.p.processId());
 
         // Another folder runs beside it.
         Started beside(other.path());
-        QTRY_COMPARE_WITH_TIMEOUT(holder(other.path()), beside.p.processId(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lockHolder(other.path()), beside.p.processId(), 10000);
         QCOMPARE(beside.p.state(), QProcess::Running);
 
         // Killed, the first leaves its lock behind; the next start takes it over and runs.
         ::kill(pid_t(first.p.processId()), SIGKILL);
         QVERIFY(first.p.waitForFinished(10000));
         Started next(dir.path());
-        QTRY_COMPARE_WITH_TIMEOUT(holder(dir.path()), next.p.processId(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lockHolder(dir.path()), next.p.processId(), 10000);
         QCOMPARE(next.p.state(), QProcess::Running);
     }
 };

@@ -1,8 +1,7 @@
 // Ten starts of the real program on one folder in the same instant, as an impatient double-click gives:
 // one window, and every other start ends with 0, showing nothing. Once on a fresh folder, once on the lock
 // and socket that a killed program left.
-#include "app/single_instance.h"
-#include "files.h"
+#include "lock_holder.h"
 #include "program_process.h"
 #include "xdotool.h"
 #include "xvfb.h"
@@ -22,11 +21,6 @@ namespace {
 
 const QString kProgram = QStringLiteral(VESKO_PROGRAM);
 constexpr int kStarts = 10;
-
-qint64 holder(const QString &folder)
-{
-    return readFile(SingleInstance::lockFilePath(folder)).split('\n').value(0).toLongLong();
-}
 
 } // namespace
 
@@ -70,7 +64,7 @@ private slots:
                                         .arg(p->exitCode())
                                         .arg(QString::fromLocal8Bit(p->readAllStandardError()))));
             }
-            QCOMPARE(holder(dir.path()), first->processId());
+            QCOMPARE(lockHolder(dir.path()), first->processId());
             QTRY_COMPARE_WITH_TIMEOUT(Xdotool::shownWindows(u"^Zarnet Vesko - "_s, x.display()).size(), 1, 20000);
             QCOMPARE(Xdotool::shownWindows(u"^Ошибка!!!$"_s, x.display()), QStringList());
 
