@@ -7,12 +7,9 @@
 #include "xvfb.h"
 
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -20,12 +17,6 @@ namespace {
 
 const QString kProgram = QStringLiteral(VESKO_PROGRAM);
 const QString kProfile = u"^Профиль участника$"_s;
-
-mode_t modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
 
 } // namespace
 
@@ -67,7 +58,7 @@ private slots:
         const QString ini = dir.filePath(u"vesko.ini"_s);
         QCOMPARE(readFile(ini),
                  "[site]\nbase=" + typed.base().toUtf8() + "\n[profile]\nlevel=1\ncurator_email=\ncredential=BEEF\n");
-        QCOMPARE(modeOf(ini), mode_t(0600));
+        QCOMPARE(permissionsOf(ini), mode_t(0600));
         QCOMPARE(Xdotool::shownWindows(kProfile, x.display()), QStringList());
 
         program.terminate();

@@ -25,7 +25,6 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -106,12 +105,6 @@ QStringList rescueCopies()
                    QString::fromLatin1(readFile(dir.filePath(name))));
     }
     return out;
-}
-
-mode_t modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 const char *const kWarning = "zarnet-vesko: список участников не удалось сохранить в файл web.dat";
@@ -261,8 +254,8 @@ private slots:
         QCOMPARE(program.ledgerFile(), QByteArray("<missing>"));
         QCOMPARE(rescueCopies(), fullDisk ? QStringList() : QStringList{u"web.dat-<time>|\"555\",1\r\n"_s});
         if (!fullDisk) {
-            QCOMPARE(modeOf(rescueFolder()), mode_t(0700));
-            QCOMPARE(modeOf(QDir(rescueFolder()).filePath(QDir(rescueFolder()).entryList(QDir::Files).first())),
+            QCOMPARE(permissionsOf(rescueFolder()), mode_t(0700));
+            QCOMPARE(permissionsOf(QDir(rescueFolder()).filePath(QDir(rescueFolder()).entryList(QDir::Files).first())),
                      mode_t(0600));
         }
     }

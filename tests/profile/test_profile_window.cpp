@@ -73,12 +73,6 @@ struct OpenWindow {
     }
 };
 
-mode_t modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
 } // namespace
 
 class TestProfileWindow : public QObject {
@@ -249,7 +243,7 @@ private slots:
         QCOMPARE(w.window.result(), int(QDialog::Accepted));
         QCOMPARE(readFile(w.ini()), u"[site]\nbase=http://127.0.0.1:8765\n[profile]\nlevel=2\n"
                                     u"curator_email=куратор@пример.рф\ncredential=5EC12E7C0FFEE\n"_s.toUtf8());
-        QCOMPARE(modeOf(w.ini()), mode_t(0600));
+        QCOMPARE(permissionsOf(w.ini()), mode_t(0600));
         const ProfileFields saved = w.window.saved();
         QCOMPARE(saved.site, u"http://127.0.0.1:8765/"_s);
         QCOMPARE(saved.level, 2);

@@ -43,12 +43,6 @@ QStringList stored(const VeskoIni::Values &values)
     return out;
 }
 
-mode_t modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
 // The four keys the profile window edits, with their new values.
 QList<VeskoIni::Edit> profileEdits(const QString &base, const QString &level, const QString &email,
                                    const QString &credential)
@@ -308,7 +302,7 @@ private slots:
         QCOMPARE(VeskoIni::write(dir.path(), profileEdits(values[0], values[1], values[2], values[3])),
                  VeskoIni::Written::Yes);
         QCOMPARE(readFile(path), after);
-        QCOMPARE(modeOf(path), mode_t(0600));
+        QCOMPARE(permissionsOf(path), mode_t(0600));
         // What was written reads back as the values given.
         const VeskoIni::Values read = VeskoIni::parse(after);
         QCOMPARE(read.value(u"site/base"_s), values[0]);
@@ -338,7 +332,7 @@ private slots:
         }
         QCOMPARE(VeskoIni::write(dir.path(), profileEdits(u"https://s.example"_s, u"1"_s, {}, u"0A1B"_s)),
                  VeskoIni::Written::Yes);
-        QCOMPARE(modeOf(path), mode_t(0600));
+        QCOMPARE(permissionsOf(path), mode_t(0600));
     }
 
     // What stands in the file's place is never written through unless it is a link to a file of the folder.

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringEncoder>
 
+#include <sys/stat.h>
+
 // The bytes of a file, or "<missing>" when it cannot be read: a missing file never equals an empty one.
 inline QByteArray readFile(const QString &path)
 {
@@ -20,6 +22,13 @@ inline QByteArray sha256Of(const QString &path)
     QFile f(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     return f.open(QIODevice::ReadOnly) && hash.addData(&f) ? hash.result() : QByteArray();
+}
+
+// The permission bits of a file (0600), or 0 when it cannot be looked at.
+inline mode_t permissionsOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 // Writes the whole file; false when any of it could not be written.
