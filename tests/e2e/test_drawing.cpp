@@ -3,6 +3,7 @@
 // time, pixel for pixel as the X server holds them. The default way loads no OpenGL driver, and the engine
 // processes it starts get the desktop's environment, without what the program set for itself.
 #include "files.h"
+#include "process_memory.h"
 #include "program_process.h"
 #include "xdotool.h"
 #include "xvfb.h"
@@ -26,23 +27,6 @@ const QString kGrab = QStringLiteral(VESKO_WINDOW_GRAB);
 // The level view's place in the main window, as designed: left 120, top 1920, 8655 by 3015 twips.
 const QRect kLevelView(8, 128, 577, 201);
 constexpr int kLevels = 5;
-
-QStringList engineProcesses(qint64 pid)
-{
-    QStringList found;
-    for (const QString &task : QDir(u"/proc/%1/task"_s.arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile children(u"/proc/%1/task/%2/children"_s.arg(pid).arg(task));
-        if (children.open(QIODevice::ReadOnly))
-            found += QString::fromLatin1(children.readAll()).split(u' ', Qt::SkipEmptyParts);
-    }
-    return found;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The real program on a display of its own, and a client of that display that grabs what it shows.
 class Shown {
@@ -187,12 +171,12 @@ private slots:
         }
 
         // OpenGL's driver is in the --gpu program alone.
-        QVERIFY(!readAll(u"/proc/%1/maps"_s.arg(software.pid())).contains("_dri.so"));
-        QVERIFY(readAll(u"/proc/%1/maps"_s.arg(gpu.pid())).contains("_dri.so"));
-        const QStringList engine = engineProcesses(software.pid());
+        QVERIFY(!readFile(u"/proc/%1/maps"_s.arg(software.pid())).contains("_dri.so"));
+        QVERIFY(readFile(u"/proc/%1/maps"_s.arg(gpu.pid())).contains("_dri.so"));
+        const QList<qint64> engine = childProcesses(software.pid());
         QVERIFY(!engine.isEmpty());
-        for (const QString &pid : engine)
-            QVERIFY(!readAll(u"/proc/%1/environ"_s.arg(pid)).contains("QT_XCB_GL_INTEGRATION="));
+        for (const qint64 pid : engine)
+            QVERIFY(!readFile(u"/proc/%1/environ"_s.arg(pid)).contains("QT_XCB_GL_INTEGRATION="));
     }
 };
 

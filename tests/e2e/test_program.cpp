@@ -1,6 +1,7 @@
 // The program as a participant starts it: the real executable in a process of its own.
 #include "files.h"
 #include "http_test_server.h"
+#include "process_memory.h"
 #include "program_process.h"
 
 #include <QDir>
@@ -33,15 +34,8 @@ QProcessEnvironment environment(bool display)
 QStringList engineProcesses(qint64 parent)
 {
     QStringList out;
-    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString dir = it.next();
-        // The parent is the fourth field of stat, after the name in parentheses, which may hold blanks.
-        const QByteArray stat = readFile(dir + QStringLiteral("/stat"));
-        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 2 || fields.at(1).toLongLong() != parent)
-            continue;
-        const QByteArray command = readFile(dir + QStringLiteral("/cmdline"));
+    for (const qint64 pid : childProcesses(parent)) {
+        const QByteArray command = readFile(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (command.contains("QtWebEngineProcess"))
             out.append(QString::fromLocal8Bit(command).replace(QChar(0), u' ').trimmed());
     }

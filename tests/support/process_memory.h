@@ -22,7 +22,8 @@ inline qint64 kibField(const QByteArray &text, const char *field)
     return 0;
 }
 
-inline QHash<qint64, ProcessMemory> memoryTree(qint64 root = QCoreApplication::applicationPid(), bool pss = false)
+// The children of every process, by the parent's pid, as /proc shows them now.
+inline QHash<qint64, QList<qint64>> processChildren()
 {
     QHash<qint64, QList<qint64>> children;
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
@@ -36,6 +37,18 @@ inline QHash<qint64, ProcessMemory> memoryTree(qint64 root = QCoreApplication::a
         if (fields.size() > 1)
             children[fields.at(1).toLongLong()].append(pid.toLongLong());
     }
+    return children;
+}
+
+// The processes that one process started.
+inline QList<qint64> childProcesses(qint64 parent)
+{
+    return processChildren().value(parent);
+}
+
+inline QHash<qint64, ProcessMemory> memoryTree(qint64 root = QCoreApplication::applicationPid(), bool pss = false)
+{
+    const QHash<qint64, QList<qint64>> children = processChildren();
     QHash<qint64, ProcessMemory> tree;
     QList<qint64> todo{root};
     while (!todo.isEmpty()) {
