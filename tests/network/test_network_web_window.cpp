@@ -69,12 +69,6 @@ void chooseLevel(QWidget &w, int level)
         QTest::keyClick(combo, Qt::Key_Down);
 }
 
-void typeAndAdd(QWidget &w, const QString &wmid)
-{
-    QTest::keyClicks(part<QLineEdit>(w, u"Text1"), wmid);
-    QTest::mouseClick(part<QPushButton>(w, u"Command1"), Qt::LeftButton);
-}
-
 void closeBy(QWidget &w, const QString &how)
 {
     if (how == u"button")

@@ -34,12 +34,6 @@ namespace {
 const QString kNotice = u"Внимание!!! У вас достаточно средств для перехода на 2 уровень!!!"_s;
 const QByteArray kFourOfLevel1 = "\"1\",1\r\n\"2\",1\r\n\"3\",1\r\n\"4\",1\r\n";
 
-void typeAndAdd(QWidget &w, const QString &wmid)
-{
-    QTest::keyClicks(part<QLineEdit>(w, u"Text1"), wmid);
-    QTest::mouseClick(part<QPushButton>(w, u"Command1"), Qt::LeftButton);
-}
-
 // Opens the last row's participant view by a double-click and deletes him there.
 void deleteLastRow(QWidget &w)
 {

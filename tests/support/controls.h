@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 // A control of a window by its name; a missing one ends the test at once, naming it.
@@ -29,6 +32,13 @@ inline QStringList rows(QWidget &window)
     for (int i = 0; i < list->count(); ++i)
         out.append(list->item(i)->text());
     return out;
+}
+
+// In "Моя сеть": the WMID typed into its box, then "Добавить" clicked.
+inline void typeAndAdd(QWidget &window, const QString &wmid)
+{
+    QTest::keyClicks(part<QLineEdit>(window, u"Text1"), wmid);
+    QTest::mouseClick(part<QPushButton>(window, u"Command1"), Qt::LeftButton);
 }
 
 // The texts a window shows of its own, as "name: text" in the order of the names: its caption, then every
