@@ -42,19 +42,6 @@ ClickableLabel *tab(MainWindow &w, int i)
     return part<ClickableLabel>(w, QStringLiteral("Level_%1").arg(i));
 }
 
-// Which tabs are bold and which underlined, as "B" / "U" marks per tab: "BU - - - -".
-QString marks(MainWindow &w)
-{
-    QStringList out;
-    for (int i = 0; i < 5; ++i) {
-        const QFont f = tab(w, i)->font();
-        QString m =
-            QString(f.bold() ? QStringLiteral("B") : QString()) + (f.underline() ? QStringLiteral("U") : QString());
-        out.append(m.isEmpty() ? QStringLiteral("-") : m);
-    }
-    return out.join(u' ');
-}
-
 // A main window started in a folder of its own, shown and active, its level page loaded.
 struct ActiveWindow {
     QTemporaryDir dir;
@@ -139,7 +126,7 @@ private slots:
         MainWindow w(settingsWithLevel(level), dir.path());
         QSignalSpy shown(&w, &MainWindow::pageShown);
         w.load();
-        QCOMPARE(::marks(w), marks);
+        QCOMPARE(levelMarks(w), marks);
         QCOMPARE(shown.size(), refreshes);
         for (const auto &args : shown)
             QCOMPARE(args.at(0).toString(), dir.filePath(file));
@@ -179,7 +166,7 @@ private slots:
         QSignalSpy shown(&w, &MainWindow::pageShown);
 
         QTest::mouseClick(tab(w, 4), Qt::LeftButton);
-        QCOMPARE(marks(w), QStringLiteral("- - B - U"));
+        QCOMPARE(levelMarks(w), QStringLiteral("- - B - U"));
         QCOMPARE(w.Selected_Level(), 4);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.last().at(0).toString(), dir.filePath(QStringLiteral("Level4.htm")));
@@ -188,7 +175,7 @@ private slots:
         QFile::remove(dir.filePath(QStringLiteral("Level4.htm")));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("Level4.htm")), "mine"));
         QTest::mouseClick(tab(w, 4), Qt::LeftButton);
-        QCOMPARE(marks(w), QStringLiteral("- - B - U"));
+        QCOMPARE(levelMarks(w), QStringLiteral("- - B - U"));
         QCOMPARE(shown.size(), 2);
         QCOMPARE(readFile(dir.filePath(QStringLiteral("Level4.htm"))), QByteArray("mine"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
@@ -234,7 +221,7 @@ private slots:
         w.show();
         QCOMPARE(shown.size(), 3);
         QTest::mouseClick(tab(w, 3), Qt::LeftButton);
-        QCOMPARE(marks(w), QStringLiteral("- B - U -"));
+        QCOMPARE(levelMarks(w), QStringLiteral("- B - U -"));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/Level3.htm")));
     }
 
@@ -260,7 +247,7 @@ private slots:
         MainWindow w(s, dir.path());
         w.load();
         w.show();
-        const QString marksBefore = marks(w);
+        const QString marksBefore = levelMarks(w);
 
         QString seenName, seenCaption;
         bool seenModal = false;
@@ -281,7 +268,7 @@ private slots:
         QVERIFY(seenModal);
         QCOMPARE(seenOwner, &w);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        QCOMPARE(marks(w), marksBefore);
+        QCOMPARE(levelMarks(w), marksBefore);
         QCOMPARE(w.Selected_Level(), 3);
     }
 
@@ -325,7 +312,7 @@ private slots:
             pressKey(key);
             seen << u"%1: level %2, %3, shown %4, file %5"_s.arg(focus)
                         .arg(a.w.Selected_Level())
-                        .arg(::marks(a.w))
+                        .arg(levelMarks(a.w))
                         .arg(a.shown.size() == 1 ? a.shown.at(0).at(0).toString() : u"%1 times"_s.arg(a.shown.size()))
                         .arg(readFile(a.file(to)) == writtenPageOf(u"" VESKO_PAGE_SOURCES "/Level%1.htm"_s.arg(to))
                                  ? u"written"_s

@@ -70,18 +70,6 @@ private:
     QPointer<QWidget> m_current;
 };
 
-// Which tabs are bold and which underlined: "B", "U", "BU" or "-" per tab.
-QString marks(MainWindow &w)
-{
-    QStringList out;
-    for (int i = 0; i < 5; ++i) {
-        const QFont f = part<QWidget>(w, u"Level_%1"_s.arg(i))->font();
-        const QString m = QString(f.bold() ? u"B"_s : QString()) + (f.underline() ? u"U"_s : QString());
-        out.append(m.isEmpty() ? u"-"_s : m);
-    }
-    return out.join(u' ');
-}
-
 // The news of a test site, so that no fetch leaves the machine.
 void serveNews(HttpTestServer &site, const QByteArray &text)
 {
@@ -166,7 +154,7 @@ private slots:
         QSignalSpy newsShown(&w, &MainWindow::newsShown);
         auto *timer = part<QObject>(w, u"Timer_Update");
         w.start();
-        QCOMPARE(marks(w), u"- BU - - -"_s);
+        QCOMPARE(levelMarks(w), u"- BU - - -"_s);
 
         QString helpAddress, shownAddress;
         bool newsWaited = false;
@@ -200,7 +188,7 @@ private slots:
         w.openProfile(); // before the news timer can fire
         QVERIFY(driver.waitFor({u"Profile"_s}));
         QVERIFY(newsWaited);
-        QCOMPARE(marks(w), u"- U - B -"_s);
+        QCOMPARE(levelMarks(w), u"- U - B -"_s);
         QCOMPARE(readFile(dir.filePath(u"vesko.ini"_s)),
                  "[site]\nbase=" + after.base().toUtf8() +
                      "\n[profile]\nlevel=3\ncurator_email=new@example.org\ncredential=BEEF\n; mine\n");

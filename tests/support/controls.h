@@ -41,6 +41,19 @@ inline void typeAndAdd(QWidget &window, const QString &wmid)
     QTest::mouseClick(part<QPushButton>(window, u"Command1"), Qt::LeftButton);
 }
 
+// Which of the main window's level tabs are bold and which underlined, a mark per tab: "BU - - - -".
+inline QString levelMarks(QWidget &window)
+{
+    QStringList out;
+    for (int i = 0; i < 5; ++i) {
+        const QFont f = part<QWidget>(window, QStringLiteral("Level_%1").arg(i))->font();
+        const QString m =
+            QString(f.bold() ? QStringLiteral("B") : QString()) + (f.underline() ? QStringLiteral("U") : QString());
+        out.append(m.isEmpty() ? QStringLiteral("-") : m);
+    }
+    return out.join(u' ');
+}
+
 // The texts a window shows of its own, as "name: text" in the order of the names: its caption, then every
 // label and button (what the participant types into a box is his, not the window's).
 inline QStringList windowTexts(QWidget &window)
