@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringDecoder>
 
+// The program's built-in signing keys of the two requests, which the site holds too.
+inline const QString kCreateKey = QStringLiteral("nokvn4olr1dh8z39km0ps31873pp4dqh:");
+inline const QString kRenameKey = QStringLiteral("05sucwj9mxhlmf9hqkj2nd1azdvz5z:");
+
 // Reads a request address back the way the project site does, without the program's own code page:
 // the part after "s=" in hex pairs, each byte mapped back through the substitution, the bytes read as
 // Windows-1251. A parameter that is not pairs of uppercase hex digits gives a null string.

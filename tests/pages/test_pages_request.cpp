@@ -14,9 +14,6 @@ namespace {
 const QString kBase = QStringLiteral("https://zarnet.example");
 const QString kCreatePath = QStringLiteral("/new_page_prog.php?s=");
 const QString kRenamePath = QStringLiteral("/rename_page.php?s=");
-// The built-in signing keys, which the site holds too.
-const QString kCreateKey = QStringLiteral("nokvn4olr1dh8z39km0ps31873pp4dqh:");
-const QString kRenameKey = QStringLiteral("05sucwj9mxhlmf9hqkj2nd1azdvz5z:");
 const QString kBadPurse = QStringLiteral("Неверный номер кошелька");
 const QString kNoName = QStringLiteral("Не введено новое имя");
 const QString kNotLetter = QStringLiteral("Имя должно начинаться с буквы");

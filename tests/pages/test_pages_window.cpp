@@ -24,9 +24,6 @@ const QString kBase = QStringLiteral("https://zarnet.example");
 const QString kCreatePath = QStringLiteral("/new_page_prog.php?s=");
 const QString kRenamePath = QStringLiteral("/rename_page.php?s=");
 const QString kCredential = QStringLiteral("0A1B2C3D");
-// The built-in signing keys, which the site holds too.
-const QString kCreateKey = QStringLiteral("nokvn4olr1dh8z39km0ps31873pp4dqh:");
-const QString kRenameKey = QStringLiteral("05sucwj9mxhlmf9hqkj2nd1azdvz5z:");
 
 Settings siteSettings()
 {
