@@ -45,10 +45,7 @@ public:
                 return;
             m_current = modal;
             opened.append(modal->objectName());
-            // Active, and the keys go to it: the focus has moved into it.
-            const bool ready = QTest::qWaitFor(
-                [modal] { return modal->isActiveWindow() && modal->isAncestorOf(QApplication::focusWidget()); });
-            if (!ready) {
+            if (!waitForKeys(*modal)) {
                 modal->close(); // a test that fails must not hang in the window's loop
                 return;
             }

@@ -60,9 +60,7 @@ struct OpenWindow {
         : window(fields, dir.path(), newsFetched, nullptr)
     {
         window.show();
-        // Active, and the keys go to it: the focus has moved into it.
-        if (!QTest::qWaitFor(
-                [this] { return window.isActiveWindow() && window.isAncestorOf(QApplication::focusWidget()); }))
+        if (!waitForKeys(window))
             qFatal("profile window not active");
     }
     QString ini() const { return dir.filePath(u"vesko.ini"_s); }

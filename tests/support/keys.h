@@ -73,6 +73,13 @@ inline void pressKey(const QString &name)
     pressKey(focus, name);
 }
 
+// Waits until the keys go to the window: it is active and the focus has moved into it. False after 5 s.
+inline bool waitForKeys(QWidget &window)
+{
+    return QTest::qWaitFor(
+        [&window] { return window.isActiveWindow() && window.isAncestorOf(QApplication::focusWidget()); });
+}
+
 // The controls the Tab key visits, one name per press, starting where the focus is.
 inline QStringList tabVisits(int presses, const QString &key = QStringLiteral("Tab"))
 {
