@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -80,12 +79,6 @@ struct Watched {
     QByteArray ledgerFile() const { return readFile(LedgerFile::path(dir.path())); }
 };
 
-void addParticipant(QDialog &web, const QString &wmid)
-{
-    part<QLineEdit>(web, u"Text1")->setText(wmid);
-    part<QPushButton>(web, u"Command1")->click();
-}
-
 // Where the rescue copies go: $XDG_STATE_HOME, which every test sets to a folder of its own.
 QString rescueFolder()
 {
@@ -145,7 +138,7 @@ private slots:
         w.show();
         dialogs.setNextAnswers({true}); // add him
         QVERIFY(inMyNetwork(w, [&](QDialog &web) {
-            addParticipant(web, QStringLiteral("123456789012"));
+            typeAndAdd(web, QStringLiteral("123456789012"));
             FullDisk full;
             web.reject();
         }));
@@ -183,7 +176,7 @@ private slots:
         const Watchdog limit(std::chrono::seconds(10), "the real boxes");
         MessageBoxWatcher boxes({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return});
         QVERIFY(inMyNetwork(w, [&](QDialog &web) {
-            addParticipant(web, QStringLiteral("7"));
+            typeAndAdd(web, QStringLiteral("7"));
             FullDisk full;
             web.reject();
         }));
@@ -229,7 +222,7 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, kWarning);
         std::unique_ptr<Blocked> blocked;
         QVERIFY(inMyNetwork(w, [&](QDialog &web) {
-            addParticipant(web, QStringLiteral("555"));
+            typeAndAdd(web, QStringLiteral("555"));
             blocked = std::make_unique<Blocked>(program.dir.path(), fullDisk);
             if (!blocked->isOn())
                 return;
@@ -355,7 +348,7 @@ private slots:
         } else {
             dialogs.setNextAnswers({true});
             QVERIFY(inMyNetwork(w, [&](QDialog &web) {
-                addParticipant(web, QStringLiteral("555"));
+                typeAndAdd(web, QStringLiteral("555"));
                 if (state == u"unsaved") {
                     FullDisk full;
                     web.reject();
@@ -391,7 +384,7 @@ private slots:
         MainWindow &w = program.w;
         dialogs.setNextAnswers({true});
         QVERIFY(inMyNetwork(w, [&](QDialog &web) {
-            addParticipant(web, QStringLiteral("555"));
+            typeAndAdd(web, QStringLiteral("555"));
             FullDisk full;
             web.reject();
         }));
@@ -434,7 +427,7 @@ private slots:
         dialogs.setNextAnswers({true});
         bool stillOpen = false;
         QVERIFY(inMyNetwork(w, [&](QDialog &web) {
-            addParticipant(web, QStringLiteral("555"));
+            typeAndAdd(web, QStringLiteral("555"));
             dialogs.calls.clear();
             std::raise(SIGTERM);
             stillOpen = web.isVisible();
@@ -456,7 +449,7 @@ private slots:
         const Watchdog limit(std::chrono::seconds(10), "the question that the signal answers");
         QVERIFY(inMyNetwork(w, [&](QDialog &web) {
             QTimer::singleShot(0, &w, [] { std::raise(SIGHUP); });
-            addParticipant(web, QStringLiteral("42")); // the real question box, answered by the signal
+            typeAndAdd(web, QStringLiteral("42")); // the real question box, answered by the signal
             QTRY_VERIFY(!web.isVisible());
         }));
         QTRY_VERIFY(!w.isVisible());
@@ -473,7 +466,7 @@ private slots:
             ScriptedDialogs dialogs;
             dialogs.setNextAnswers({true});
             QVERIFY(inMyNetwork(w, [&](QDialog &web) {
-                addParticipant(web, QStringLiteral("555"));
+                typeAndAdd(web, QStringLiteral("555"));
                 FullDisk full;
                 web.reject();
             }));
