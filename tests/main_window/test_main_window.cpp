@@ -371,12 +371,8 @@ private slots:
     {
         ActiveWindow a(settingsWithLevel(0));
         QCOMPARE(focusName(a.w), u"Command5"_s);
-        QStringList visits;
-        for (int i = 0; i < 5; ++i) {
-            pressKey(u"Tab"_s);
-            visits << focusName(a.w);
-        }
-        QCOMPARE(visits, (QStringList{u"Command4"_s, u"Command3"_s, u"Level"_s, u"Label_update"_s, u"WebBrowser"_s}));
+        QCOMPARE(tabVisits(5, u"Tab"_s, [&] { return focusName(a.w); }),
+                 (QStringList{u"Command4"_s, u"Command3"_s, u"Level"_s, u"Label_update"_s, u"WebBrowser"_s}));
         part<QWidget>(a.w, u"Label_update")->setFocus();
         QCOMPARE(tabVisits(4, u"Shift+Tab"_s), (QStringList{u"Level"_s, u"Command3"_s, u"Command4"_s, u"Command5"_s}));
     }

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <initializer_list>
 
 // Keys by the names a participant gives them, pressed as the keyboard sends them. Ctrl+Shift+Tab arrives
@@ -80,14 +81,16 @@ inline bool waitForKeys(QWidget &window)
         [&window] { return window.isActiveWindow() && window.isAncestorOf(QApplication::focusWidget()); });
 }
 
-// The controls the Tab key visits, one name per press, starting where the focus is.
-inline QStringList tabVisits(int presses, const QString &key = QStringLiteral("Tab"))
+// The controls the Tab key visits, one name per press, starting where the focus is: the focused control's
+// name, or what `focusName` calls the place of the focus (a control that hands the focus to a part inside).
+inline QStringList tabVisits(int presses, const QString &key = QStringLiteral("Tab"),
+                             const std::function<QString()> &focusName = {})
 {
     QStringList out;
     for (int i = 0; i < presses; ++i) {
         pressKey(key);
         QWidget *focus = QApplication::focusWidget();
-        out.append(focus ? focus->objectName() : QStringLiteral("<none>"));
+        out.append(focusName ? focusName() : focus ? focus->objectName() : QStringLiteral("<none>"));
     }
     return out;
 }
