@@ -104,16 +104,9 @@ def page(app):
     return find(app, "document web")
 
 
-def first_in(doc, role):
-    for _, node in walk(fresh(doc)):
-        if node.getRoleName() == role:
-            return node
-    return None
-
-
 def check_page(app, title, heading, link):
     doc = wait_for("the page %r" % title, lambda: (d := page(app)) and d.name == title and d.childCount and d)
-    got = (first_in(doc, "heading"), first_in(doc, "link"))
+    got = (find(doc, "heading", showing=False), find(doc, "link", showing=False))
     if not got[0] or got[0].name != heading or not got[1] or got[1].name != link:
         raise Failed("page %r: first heading %r, first link %r; wanted %r and %r"
                      % (title, got[0] and got[0].name, got[1] and got[1].name, heading, link))
