@@ -55,7 +55,6 @@ private slots:
         QFETCH(int, number);
         QFETCH(QString, page);
         QCOMPARE(LevelPages::Page_Decode(qint16(number)), page);
-        QTemporaryDir dir;
         QVERIFY(QResource(QStringLiteral(":/CUSTOM/%1").arg(number)).isValid());
     }
 
@@ -121,7 +120,7 @@ private slots:
         QCOMPARE(LevelPages::writeIfMissing(dir.path(), 2), shown ? path : QString());
         if (shown) {
             QVERIFY(!QFileInfo(path).isSymLink());
-            QCOMPARE(readFile(path), Ansi::encode(LevelPages::Page_Decode(103)) + "\r\n");
+            QCOMPARE(readFile(path), writtenPageOf(QStringLiteral(VESKO_PAGE_SOURCES "/Level2.htm")));
         } else {
             QVERIFY(QFileInfo(path).isDir());
         }
