@@ -506,8 +506,9 @@ def main():
                          "--program-env (to see what a flag or variable does alone)")
     args = ap.parse_args()
     platforms = args.platforms.split(",")
-    if "xcb" in platforms and desktop.missing_tools():
-        sys.exit(f"bench/startup.py: missing {', '.join(desktop.missing_tools())} (scripts/install-deps test)")
+    missing = desktop.missing_tools() if "xcb" in platforms else []
+    if missing:
+        sys.exit(f"bench/startup.py: missing {', '.join(missing)} (scripts/install-deps test)")
 
     work = desktop.work_folder()
     rows = []
