@@ -34,6 +34,13 @@ bool isRegularFile(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A folder itself, not a link to one: what a link leads to is not the program's to trim.
+bool isRealFolder(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 QSet<QString> toldNames(const QString &folder)
 {
     const RegularFile::Contents told = RegularFile::read(QDir(folder).filePath(kTold), 1024 * 1024);
@@ -68,6 +75,8 @@ QStringList copies(const QString &folder)
         int number;
         QString name;
     };
+    if (!isRealFolder(folder))
+        return {};
     QList<Copy> found;
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {

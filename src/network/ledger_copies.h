@@ -19,7 +19,7 @@ inline constexpr int KeptBackups = 20;
 // Writes bytes as a new copy in folder, never over another; its path, or an empty string when it could not
 // be written.
 QString write(const QString &folder, const QByteArray &bytes, const QDateTime &when);
-// The copies in folder, oldest first: regular files of that name only.
+// The copies in folder, oldest first: regular files of that name only, and none when folder is a link.
 QStringList copies(const QString &folder);
 
 QString backupFolder(const QString &programFolder);

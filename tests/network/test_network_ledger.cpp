@@ -645,6 +645,31 @@ private slots:
         if (!link)
             QCOMPARE(readFile(backups), QByteArray("his"));
     }
+
+    // Whatever a link in the place of backups/ leads to is never trimmed to the newest twenty, whether the old
+    // web.dat had bytes to keep or was empty.
+    void aLinkInThePlaceOfBackupsIsNeverRotated_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::newRow("an old file to keep") << QByteArray("\"1\",1\r\n");
+        QTest::newRow("an empty old file") << QByteArray();
+    }
+    void aLinkInThePlaceOfBackupsIsNeverRotated()
+    {
+        QFETCH(QByteArray, old);
+        QTemporaryDir dir, elsewhere;
+        QStringList his;
+        for (int s = 10; s <= 34; ++s)
+            his << u"web.dat-20240101-1200%1"_s.arg(s);
+        for (const QString &name : his)
+            QVERIFY(writeFile(QDir(elsewhere.path()).filePath(name), name.toUtf8()));
+        QVERIFY(QFile::link(elsewhere.path(), dir.filePath(u"backups"_s)));
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), old));
+        Ledger ledger = ledgerOf({u"2|2"_s});
+        QVERIFY(LedgerFile::save(ledger, dir.path()));
+        QCOMPARE(readFile(LedgerFile::path(dir.path())), QByteArray("\"2\",2\r\n"));
+        QCOMPARE(filesIn(elsewhere.path()), his);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLedger)
