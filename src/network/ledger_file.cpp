@@ -89,6 +89,35 @@ bool parseLevel(QByteArrayView text, qint16 &level)
     return true;
 }
 
+// Puts out in the place of web.dat, the old file's bytes kept in backups/ first.
+bool replace(const OwnFile::Target &target, const QString &folder, const QByteArray &out)
+{
+    if (target.kind == OwnFile::Kind::Refused)
+        return false;
+    QByteArray old;
+    if (target.kind != OwnFile::Kind::Missing) {
+        // One that cannot be read, and so not kept, is not replaced.
+        RegularFile::Contents contents = RegularFile::read(target.path, MaxBytes);
+        if (contents.status != RegularFile::Status::Read)
+            return false;
+        if (contents.bytes == out)
+            return true;
+        old = std::move(contents.bytes);
+    }
+    // A backup that cannot be written does not stop the save: the ledger holds what the file held.
+    const QString backup = old.isEmpty() ? QString() : LedgerCopies::writeBackup(folder, old);
+    // The ledger tells who paid the participant: a new file is his alone to read.
+    if (!AtomicWrite::replace(target.path, out, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        // A save that fails has replaced nothing, so its backup goes again.
+        if (!backup.isEmpty())
+            QFile::remove(backup);
+        return false;
+    }
+    if (!backup.isEmpty())
+        LedgerCopies::rotateBackups(folder);
+    return true;
+}
+
 } // namespace
 
 QString path(const QString &folder)
@@ -155,28 +184,7 @@ bool load(Ledger &ledger, const QString &folder)
 
 bool save(Ledger &ledger, const QString &folder)
 {
-    const QByteArray out = bytes(ledger);
-    const OwnFile::Target target = OwnFile::writeTarget(folder, QStringLiteral("web.dat"));
-    bool saved = false;
-    if (target.kind == OwnFile::Kind::Missing) {
-        // The ledger tells who paid the participant: a new file is his alone to read.
-        saved = AtomicWrite::replace(target.path, out, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    } else if (target.kind != OwnFile::Kind::Refused) {
-        // The old file goes to backups/ first; one that cannot be read, and so not kept, is not replaced.
-        const RegularFile::Contents old = RegularFile::read(target.path, MaxBytes);
-        if (old.status == RegularFile::Status::Read && old.bytes == out) {
-            saved = true;
-        } else if (old.status == RegularFile::Status::Read) {
-            // A backup that cannot be written does not stop the save: the ledger holds what the file held.
-            // A save that fails has replaced nothing, so its backup goes again.
-            const QString backup = old.bytes.isEmpty() ? QString() : LedgerCopies::writeBackup(folder, old.bytes);
-            saved = AtomicWrite::replace(target.path, out, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            if (saved)
-                LedgerCopies::rotateBackups(folder);
-            else if (!backup.isEmpty())
-                QFile::remove(backup);
-        }
-    }
+    const bool saved = replace(OwnFile::writeTarget(folder, QStringLiteral("web.dat")), folder, bytes(ledger));
     ledger.setUnsavedChanges(!saved);
     return saved;
 }
