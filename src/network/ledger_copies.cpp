@@ -28,12 +28,6 @@ const QRegularExpression &copyName()
     return name;
 }
 
-bool isRegularFile(const QString &path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // A folder itself, not a link to one: what a link leads to is not the program's to trim.
 bool isRealFolder(const QString &path)
 {
@@ -79,9 +73,10 @@ QStringList copies(const QString &folder)
         return {};
     QList<Copy> found;
     const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    // Regular files only, as the listing itself tells them: no link, FIFO, device or socket.
+    for (const QString &name : dir.entryList(QDir::Files | QDir::NoSymLinks, QDir::Unsorted)) {
         const QRegularExpressionMatch m = copyName().match(name);
-        if (m.hasMatch() && isRegularFile(dir.filePath(name)))
+        if (m.hasMatch())
             found.append({m.captured(1), m.hasCaptured(2) ? m.captured(2).toInt() : 1, name});
     }
     // By time, then by number: "-10" comes after "-9", not after "-1".

@@ -588,6 +588,37 @@ private slots:
                                     u"web.dat-mine"_s}));
     }
 
+    // Only regular files are backups: a link, a FIFO or a folder of a backup's name is never counted and never
+    // removed, though its name is older than any.
+    void onlyRegularFilesAreBackups()
+    {
+        QTemporaryDir dir, elsewhere;
+        const QDir backups(dir.filePath(u"backups"_s));
+        QVERIFY(backups.mkpath(u"."_s));
+        QStringList made;
+        for (int s = 10; s <= 29; ++s)
+            made << u"web.dat-20240101-1200%1"_s.arg(s);
+        for (const QString &name : made)
+            QVERIFY(writeFile(backups.filePath(name), name.toUtf8()));
+        QVERIFY(writeFile(QDir(elsewhere.path()).filePath(u"his"_s), "his"));
+        QVERIFY(QFile::link(QDir(elsewhere.path()).filePath(u"his"_s), backups.filePath(u"web.dat-20230101-000001"_s)));
+        QVERIFY(QFile::link(u"gone"_s, backups.filePath(u"web.dat-20230101-000002"_s)));
+        QCOMPARE(::mkfifo(QFile::encodeName(backups.filePath(u"web.dat-20230101-000003"_s)).constData(), 0600), 0);
+        QVERIFY(backups.mkdir(u"web.dat-20230101-000004"_s));
+
+        QVERIFY(writeFile(LedgerFile::path(dir.path()), "\"1\",1\r\n"));
+        Ledger ledger = ledgerOf({u"2|2"_s});
+        QVERIFY(LedgerFile::save(ledger, dir.path()));
+
+        QStringList left = backups.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        QCOMPARE(left.size(), 24);
+        QCOMPARE(left.mid(0, 4), (QStringList{u"web.dat-20230101-000001"_s, u"web.dat-20230101-000002"_s,
+                                              u"web.dat-20230101-000003"_s, u"web.dat-20230101-000004"_s}));
+        QCOMPARE(left.mid(4, 19), made.mid(1)); // the oldest backup went
+        QCOMPARE(readFile(backups.filePath(left.last())), QByteArray("\"1\",1\r\n"));
+        QCOMPARE(readFile(QDir(elsewhere.path()).filePath(u"his"_s)), QByteArray("his"));
+    }
+
     // Saves in a row, each with other bytes: the backups hold the 20 files before the last 20 saves.
     void twentyTwoSavesKeepTheTwentyNewestOldFiles()
     {
