@@ -50,16 +50,10 @@ QSet<QString> toldNames(const QString &folder)
 QString write(const QString &folder, const QByteArray &bytes, const QDateTime &when)
 {
     const QString stem = QStringLiteral("web.dat-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QDir dir(folder);
-    for (int n = 1; n < 1000; ++n) {
-        const QString path = dir.filePath(n == 1 ? stem : stem + u'-' + QString::number(n));
-        switch (AtomicWrite::createNew(path, bytes, kOwnerOnly)) {
-        case AtomicWrite::Created::Written: return path;
-        case AtomicWrite::Created::Exists: continue;
-        case AtomicWrite::Created::Failed: return {};
-        }
-    }
-    return {};
+    const auto nameFor = [&stem](int n) {
+        return n == 1 ? stem : n < 1000 ? stem + u'-' + QString::number(n) : QString();
+    };
+    return AtomicWrite::createNew(folder, nameFor, bytes, kOwnerOnly);
 }
 
 QStringList copies(const QString &folder)

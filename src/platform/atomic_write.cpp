@@ -45,29 +45,33 @@ bool replaceWithPermissions(const QString &path, const QByteArray &bytes, QFileD
     return write(path, bytes, permissions, true);
 }
 
-Created createNew(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
+QString createNew(const QString &folder, const std::function<QString(int)> &nameFor, const QByteArray &bytes,
+                  QFileDevice::Permissions permissions)
 {
-    const QFileInfo info(path);
-    QTemporaryFile file(info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".XXXXXX")));
+    const QDir dir(folder);
+    QTemporaryFile file(dir.filePath(u'.' + nameFor(1) + QStringLiteral(".XXXXXX")));
     if (!file.open() || !file.setPermissions(permissions) || file.write(bytes) != bytes.size() || !file.flush() ||
         ::fsync(file.handle()) != 0)
-        return Created::Failed;
+        return {};
     const QByteArray from = QFile::encodeName(file.fileName());
-    const QByteArray to = QFile::encodeName(path);
-    // The new name appears whole or not at all, and an existing one is never replaced: two programs that
-    // pick the same name in the same second keep both files.
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-        file.setAutoRemove(false);
-        return Created::Written;
+    for (int n = 1;; ++n) {
+        const QString name = nameFor(n);
+        if (name.isEmpty())
+            return {};
+        const QString path = dir.filePath(name);
+        const QByteArray to = QFile::encodeName(path);
+        // The new name appears whole or not at all, and an existing one is never replaced: two programs that
+        // pick the same name in the same second keep both files.
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+            file.setAutoRemove(false);
+            return path;
+        }
+        // A file system without that kind of rename: a second name for the file, which never replaces either.
+        if ((errno == EINVAL || errno == ENOSYS) && ::link(from.constData(), to.constData()) == 0)
+            return path;
+        if (errno != EEXIST)
+            return {};
     }
-    if (errno == EEXIST)
-        return Created::Exists;
-    if (errno != EINVAL && errno != ENOSYS)
-        return Created::Failed;
-    // A file system without that kind of rename: a second name for the file, which never replaces either.
-    if (::link(from.constData(), to.constData()) == 0)
-        return Created::Written;
-    return errno == EEXIST ? Created::Exists : Created::Failed;
 }
 
 } // namespace AtomicWrite

@@ -4,6 +4,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <functional>
+
 namespace AtomicWrite {
 
 // Replaces the file at path (the target of a link) by bytes, whole or not at all: a failed or interrupted
@@ -15,10 +17,11 @@ bool replace(const QString &path, const QByteArray &bytes, QFileDevice::Permissi
 // and whatever the umask, before any byte is written.
 bool replaceWithPermissions(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions);
 
-enum class Created { Written, Exists, Failed };
-
-// Writes bytes as a new file at path, whole or not at all, and never over anything already there (then
-// Exists, writing nothing). The file gets permissions, whatever the umask.
-Created createNew(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions);
+// Writes bytes as a new file in folder, whole or not at all, under the first free one of the names
+// nameFor(1), nameFor(2), ... (until it gives an empty name), and never over anything already there. The
+// bytes are written once, however many names are taken. The file gets permissions, whatever the umask. Its
+// path; empty when every name was taken or the file could not be written.
+QString createNew(const QString &folder, const std::function<QString(int)> &nameFor, const QByteArray &bytes,
+                  QFileDevice::Permissions permissions);
 
 } // namespace AtomicWrite

@@ -343,25 +343,32 @@ private slots:
     }
 
     // A new file appears whole, with the permissions asked for whatever the umask, and never in the place of
-    // anything already there; no temporary file stays behind.
+    // anything already there: a name that is taken, by a file or a link, passes to the next name. No
+    // temporary file stays behind.
     void createNewNeverReplaces()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"copy"_s);
         const mode_t oldMask = ::umask(0);
         const auto restore = qScopeGuard([oldMask] { ::umask(oldMask); });
         const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        QCOMPARE(AtomicWrite::createNew(path, "first\r\n", ownerOnly), AtomicWrite::Created::Written);
+        const auto only = [](const QString &name) { return [name](int n) { return n == 1 ? name : QString(); }; };
+        const QString path = dir.filePath(u"copy"_s);
+        QCOMPARE(AtomicWrite::createNew(dir.path(), only(u"copy"_s), "first\r\n", ownerOnly), path);
         QCOMPARE(readFile(path), QByteArray("first\r\n"));
         QCOMPARE(modeOf(path), mode_t(0600));
-        QCOMPARE(AtomicWrite::createNew(path, "second", ownerOnly), AtomicWrite::Created::Exists);
+        QCOMPARE(AtomicWrite::createNew(dir.path(), only(u"copy"_s), "second", ownerOnly), QString());
         QCOMPARE(readFile(path), QByteArray("first\r\n"));
         QVERIFY(QFile::link(u"gone"_s, dir.filePath(u"link"_s)));
-        QCOMPARE(AtomicWrite::createNew(dir.filePath(u"link"_s), "x", ownerOnly), AtomicWrite::Created::Exists);
+        QCOMPARE(AtomicWrite::createNew(dir.path(), only(u"link"_s), "x", ownerOnly), QString());
         QVERIFY(!QFileInfo::exists(dir.filePath(u"gone"_s)));
-        QCOMPARE(AtomicWrite::createNew(dir.filePath(u"missing/copy"_s), "x", ownerOnly), AtomicWrite::Created::Failed);
+        const auto names = [](int n) { return QStringList{u"copy"_s, u"link"_s, u"next"_s, QString()}.value(n - 1); };
+        QCOMPARE(AtomicWrite::createNew(dir.path(), names, "third", ownerOnly), dir.filePath(u"next"_s));
+        QCOMPARE(readFile(path), QByteArray("first\r\n"));
+        QCOMPARE(readFile(dir.filePath(u"next"_s)), QByteArray("third"));
+        QCOMPARE(modeOf(dir.filePath(u"next"_s)), mode_t(0600));
+        QCOMPARE(AtomicWrite::createNew(dir.filePath(u"missing"_s), only(u"copy"_s), "x", ownerOnly), QString());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                 (QStringList{u"copy"_s, u"link"_s}));
+                 (QStringList{u"copy"_s, u"link"_s, u"next"_s}));
     }
 
     void ownSubfolderIsARealFolderOfTheOwner_data()
