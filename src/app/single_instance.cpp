@@ -127,7 +127,7 @@ void serve(QLocalSocket *socket, const std::function<void(SingleInstance::Reques
 } // namespace
 
 SingleInstance::SingleInstance(const QString &programFolder, QObject *parent)
-    : QObject(parent), m_folder(programFolder), m_lockPath(lockFilePath(programFolder)), m_lock(m_lockPath)
+    : QObject(parent), m_folder(programFolder), m_lock(lockFilePath(programFolder))
 {
     // A lock is stale only when the program that took it is gone, never because it is old.
     m_lock.setStaleLockTime(0);
@@ -226,7 +226,8 @@ SingleInstance::Outcome SingleInstance::start(Request request, Limits limits)
 // a lock that is held.
 QString SingleInstance::inTheWay() const
 {
-    for (const QString &path : {m_lockPath, m_lockPath + QStringLiteral(".rmlock")}) {
+    const QString lock = m_lock.fileName();
+    for (const QString &path : {lock, lock + QStringLiteral(".rmlock")}) {
         struct stat st {};
         if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
             return path;
@@ -240,7 +241,7 @@ QString SingleInstance::inTheWay() const
 // lock that a third has just made.
 bool SingleInstance::removeLeftover()
 {
-    QLockFile guard(m_lockPath + QStringLiteral(".rmlock"));
+    QLockFile guard(m_lock.fileName() + QStringLiteral(".rmlock"));
     return guard.tryLock(0) && inTheWay().isEmpty() && isLeftover() && m_lock.removeStaleLockFile();
 }
 
@@ -251,7 +252,7 @@ bool SingleInstance::isLeftover()
     if (m_lock.getLockInfo(&pid, &host, &application))
         return host != QSysInfo::machineHostName() || !isRunning(pid);
     // Empty or unreadable: only for an instant is a lock that is being made empty and not yet held.
-    const QFileInfo info(m_lockPath);
+    const QFileInfo info(m_lock.fileName());
     return info.exists() && std::abs(info.lastModified().msecsTo(QDateTime::currentDateTime())) > 1000;
 }
 

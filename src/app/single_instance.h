@@ -74,7 +74,6 @@ private:
     void deliver(Request request);
 
     QString m_folder;
-    QString m_lockPath;
     QLockFile m_lock;
     QString m_refusal;
     QThread m_thread;
