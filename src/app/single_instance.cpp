@@ -127,7 +127,7 @@ void serve(QLocalSocket *socket, const std::function<void(SingleInstance::Reques
 } // namespace
 
 SingleInstance::SingleInstance(const QString &programFolder, QObject *parent)
-    : QObject(parent), m_folder(programFolder), m_lock(lockFilePath(programFolder))
+    : QObject(parent), m_serverName(serverName(programFolder)), m_lock(lockFilePath(programFolder))
 {
     // A lock is stale only when the program that took it is gone, never because it is old.
     m_lock.setStaleLockTime(0);
@@ -258,12 +258,11 @@ bool SingleInstance::isLeftover()
 
 SingleInstance::Asked SingleInstance::ask(Request request, std::chrono::milliseconds limit)
 {
-    const QString name = serverName(m_folder);
-    if (name.isEmpty())
+    if (m_serverName.isEmpty())
         return Asked::Silent;
     const QDeadlineTimer deadline(limit);
     QLocalSocket socket;
-    socket.connectToServer(name);
+    socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(millisecondsLeft(deadline)))
         return Asked::NotListening;
     if (!isThisUser(socket.socketDescriptor()))
@@ -283,9 +282,8 @@ SingleInstance::Asked SingleInstance::ask(Request request, std::chrono::millisec
 
 void SingleInstance::listen()
 {
-    const QString name = serverName(m_folder);
     // Without a folder of the user's own there is no socket: a later start says the program runs.
-    if (name.isEmpty() || m_server)
+    if (m_serverName.isEmpty() || m_server)
         return;
     // The folder keeps everyone else out; socket options would only make Qt bind at a longer path first.
     m_server = new QLocalServer;
@@ -302,7 +300,7 @@ void SingleInstance::listen()
     m_thread.start();
     QMetaObject::invokeMethod(
         m_server,
-        [server = m_server, name] {
+        [server = m_server, name = m_serverName] {
             // Holding the lock, a socket left by a program that was killed is ours to remove.
             if (!server->listen(name) && QLocalServer::removeServer(name))
                 server->listen(name);

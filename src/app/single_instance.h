@@ -73,7 +73,7 @@ private:
     void listen();
     void deliver(Request request);
 
-    QString m_folder;
+    QString m_serverName; // found once, as a later start that waits asks many times; empty without a socket
     QLockFile m_lock;
     QString m_refusal;
     QThread m_thread;
