@@ -201,11 +201,12 @@ SingleInstance::Outcome SingleInstance::start(Request request, Limits limits)
             listen();
             return Outcome::First;
         }
-        if (removeLeftover())
+        // The guard and a second look only for a lock that looks left over, not at every try while a live
+        // holder starts.
+        const Holder holder = lockHolder();
+        if (isLeftover(holder) && removeLeftover())
             continue;
-        qint64 pid = 0;
-        QString host, application;
-        if (m_lock.getLockInfo(&pid, &host, &application) && isRunning(pid)) {
+        if (holder.known && isRunning(holder.pid)) {
             const Asked asked = ask(request, limits.answer);
             if (asked == Asked::Answered)
                 return Outcome::Activated;
@@ -242,15 +243,21 @@ QString SingleInstance::inTheWay() const
 bool SingleInstance::removeLeftover()
 {
     QLockFile guard(m_lock.fileName() + QStringLiteral(".rmlock"));
-    return guard.tryLock(0) && inTheWay().isEmpty() && isLeftover() && m_lock.removeStaleLockFile();
+    return guard.tryLock(0) && inTheWay().isEmpty() && isLeftover(lockHolder()) && m_lock.removeStaleLockFile();
 }
 
-bool SingleInstance::isLeftover()
+SingleInstance::Holder SingleInstance::lockHolder() const
 {
-    qint64 pid = 0;
-    QString host, application;
-    if (m_lock.getLockInfo(&pid, &host, &application))
-        return host != QSysInfo::machineHostName() || !isRunning(pid);
+    Holder holder;
+    QString application;
+    holder.known = m_lock.getLockInfo(&holder.pid, &holder.host, &application);
+    return holder;
+}
+
+bool SingleInstance::isLeftover(const Holder &holder) const
+{
+    if (holder.known)
+        return holder.host != QSysInfo::machineHostName() || !isRunning(holder.pid);
     // Empty or unreadable: only for an instant is a lock that is being made empty and not yet held.
     const QFileInfo info(m_lock.fileName());
     return info.exists() && std::abs(info.lastModified().msecsTo(QDateTime::currentDateTime())) > 1000;

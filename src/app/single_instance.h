@@ -66,9 +66,17 @@ signals:
 private:
     enum class Asked { Answered, NotListening, Silent };
 
+    // What the lock file says of the program that holds it.
+    struct Holder {
+        bool known = false; // the file names a process
+        qint64 pid = 0;
+        QString host;
+    };
+
     QString inTheWay() const;
     bool removeLeftover();
-    bool isLeftover();
+    Holder lockHolder() const;
+    bool isLeftover(const Holder &holder) const;
     Asked ask(Request request, std::chrono::milliseconds limit);
     void listen();
     void deliver(Request request);
