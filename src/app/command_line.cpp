@@ -15,12 +15,25 @@ namespace {
 const QString kProgram = QStringLiteral("zarnet-vesko");
 const QString kEngineArguments = QStringLiteral("--webEngineArgs");
 
+// A line of the program's own on the terminal.
+QString said(const QString &what)
+{
+    return kProgram + QStringLiteral(": ") + what;
+}
+
+Request refused(const QString &text)
+{
+    return {Request::Action::Fail, text, {}, {}};
+}
+
 Request failure(const QString &what)
 {
-    return {Request::Action::Fail,
-            kProgram + QStringLiteral(": ") + what + QStringLiteral(" (список параметров: zarnet-vesko --help)"),
-            {},
-            {}};
+    return refused(said(what + QStringLiteral(" (список параметров: zarnet-vesko --help)")));
+}
+
+Request valueMissing(const QString &option)
+{
+    return failure(QStringLiteral("после %1 нужно указать значение").arg(option));
 }
 
 // The option an argument names, as typed before any "=value": "--folder=x" gives "--folder".
@@ -56,29 +69,27 @@ Request refusal(const QStringList &arguments, const QStringList &withValue)
     }
     const QString last = arguments.isEmpty() ? QString() : arguments.last();
     if (withValue.contains(last))
-        return failure(QStringLiteral("после %1 нужно указать значение").arg(last));
+        return valueMissing(last);
     return failure(QStringLiteral("командная строка не разобрана"));
 }
 
 QString siteRefused()
 {
-    return QStringLiteral(
-        "zarnet-vesko: неверный адрес в параметре --site: нужен адрес вида https://сайт (http или https, имя "
-        "сайта, порт и путь по желанию; без имени пользователя, запроса и фрагмента).");
+    return said(QStringLiteral("неверный адрес в параметре --site: нужен адрес вида https://сайт (http или https, "
+                               "имя сайта, порт и путь по желанию; без имени пользователя, запроса и фрагмента)."));
 }
 
 QString folderRefused(const QString &typed, ProgramFolder::Requested::Problem problem)
 {
     using Problem = ProgramFolder::Requested::Problem;
+    QString what;
     switch (problem) {
-    case Problem::CannotMake:
-        return QStringLiteral("zarnet-vesko: не удаётся создать папку «%1» (параметр --folder)").arg(typed);
-    case Problem::NotAFolder: return QStringLiteral("zarnet-vesko: «%1» — не папка (параметр --folder)").arg(typed);
-    case Problem::NotWritable:
-        return QStringLiteral("zarnet-vesko: в папку «%1» нельзя записывать (параметр --folder)").arg(typed);
-    case Problem::None: break;
+    case Problem::CannotMake: what = QStringLiteral("не удаётся создать папку «%1»"); break;
+    case Problem::NotAFolder: what = QStringLiteral("«%1» — не папка"); break;
+    case Problem::NotWritable: what = QStringLiteral("в папку «%1» нельзя записывать"); break;
+    case Problem::None: return {};
     }
-    return {};
+    return said(what.arg(typed) + QStringLiteral(" (параметр --folder)"));
 }
 
 } // namespace
@@ -114,20 +125,20 @@ Request parse(const QStringList &arguments)
     // An empty value would quietly mean "not given"; it is as good as a missing one.
     for (const QCommandLineOption *option : {&folder, &site}) {
         if (parser.isSet(*option) && parser.value(*option).isEmpty())
-            return failure(QStringLiteral("после --%1 нужно указать значение").arg(option->names().first()));
+            return valueMissing(QStringLiteral("--") + option->names().first());
     }
     QString siteAddress;
     if (parser.isSet(site)) {
         siteAddress = Settings::siteAddress(parser.value(site));
         if (siteAddress.isNull())
-            return {Request::Action::Fail, siteRefused(), {}, {}};
+            return refused(siteRefused());
     }
     // The folder is made here, so that one that cannot be the program's is said before any window.
     QString folderPath;
     if (parser.isSet(folder)) {
         const ProgramFolder::Requested requested = ProgramFolder::prepare(parser.value(folder));
         if (requested.problem != ProgramFolder::Requested::Problem::None)
-            return {Request::Action::Fail, folderRefused(parser.value(folder), requested.problem), {}, {}};
+            return refused(folderRefused(parser.value(folder), requested.problem));
         folderPath = requested.path;
     }
     return {Request::Action::Run, {}, folderPath, siteAddress, parser.isSet(profile), parser.isSet(gpu)};
