@@ -28,9 +28,10 @@ bool isWritable(const QString &folder)
 Requested prepare(const QString &requested)
 {
     const QString path = QDir::cleanPath(QDir(requested).absolutePath());
-    if (QFileInfo(path).exists() && !QFileInfo(path).isDir())
+    if (const QFileInfo info(path); info.exists() && !info.isDir())
         return {path, Requested::Problem::NotAFolder};
-    if (!QDir().mkpath(path) || !QFileInfo(path).isDir())
+    // mkpath is true only for a folder, one that was there included.
+    if (!QDir().mkpath(path))
         return {path, Requested::Problem::CannotMake};
     if (!isWritable(path))
         return {path, Requested::Problem::NotWritable};
