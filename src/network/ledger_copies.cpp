@@ -19,6 +19,9 @@ namespace LedgerCopies {
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr int kKeptBackups = 20;
+const QString kBackups = QStringLiteral("backups"); // in the program folder
+const QString kRescue = QStringLiteral("rescue");   // in the state folder
 // The names of the rescue copies the participant has been told of, one a line.
 const QString kTold = QStringLiteral("told");
 
@@ -35,27 +38,7 @@ bool isRealFolder(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-QSet<QString> toldNames(const QString &folder)
-{
-    const RegularFile::Contents told = RegularFile::read(QDir(folder).filePath(kTold), 1024 * 1024);
-    QSet<QString> names;
-    for (const QByteArray &line : told.bytes.split('\n'))
-        if (!line.isEmpty())
-            names.insert(QFile::decodeName(line));
-    return names;
-}
-
-} // namespace
-
-QString write(const QString &folder, const QByteArray &bytes, const QDateTime &when)
-{
-    const QString stem = QStringLiteral("web.dat-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const auto nameFor = [&stem](int n) {
-        return n == 1 ? stem : n < 1000 ? stem + u'-' + QString::number(n) : QString();
-    };
-    return AtomicWrite::createNew(folder, nameFor, bytes, kOwnerOnly);
-}
-
+// The copies in folder, oldest first: regular files of that name only, and none when folder is a link.
 QStringList copies(const QString &folder)
 {
     struct Copy {
@@ -84,15 +67,36 @@ QStringList copies(const QString &folder)
     return out;
 }
 
+QSet<QString> toldNames(const QString &folder)
+{
+    const RegularFile::Contents told = RegularFile::read(QDir(folder).filePath(kTold), 1024 * 1024);
+    QSet<QString> names;
+    for (const QByteArray &line : told.bytes.split('\n'))
+        if (!line.isEmpty())
+            names.insert(QFile::decodeName(line));
+    return names;
+}
+
+} // namespace
+
+QString write(const QString &folder, const QByteArray &bytes, const QDateTime &when)
+{
+    const QString stem = QStringLiteral("web.dat-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const auto nameFor = [&stem](int n) {
+        return n == 1 ? stem : n < 1000 ? stem + u'-' + QString::number(n) : QString();
+    };
+    return AtomicWrite::createNew(folder, nameFor, bytes, kOwnerOnly);
+}
+
 QString backupFolder(const QString &programFolder)
 {
-    return QDir(programFolder).filePath(QStringLiteral("backups"));
+    return QDir(programFolder).filePath(kBackups);
 }
 
 QString writeBackup(const QString &programFolder, const QByteArray &old)
 {
     // A link in the place of backups/ is not followed: the rotation deletes files there.
-    if (!OwnFile::ownSubfolder(programFolder, QStringLiteral("backups")))
+    if (!OwnFile::ownSubfolder(programFolder, kBackups))
         return {};
     return write(backupFolder(programFolder), old, QDateTime::currentDateTime());
 }
@@ -100,24 +104,20 @@ QString writeBackup(const QString &programFolder, const QByteArray &old)
 void rotateBackups(const QString &programFolder)
 {
     const QStringList kept = copies(backupFolder(programFolder));
-    for (qsizetype i = 0; i + KeptBackups < kept.size(); ++i)
+    for (qsizetype i = 0; i + kKeptBackups < kept.size(); ++i)
         QFile::remove(kept[i]);
-}
-
-QString rescueFolder()
-{
-    return StateFolder::subfolder(QStringLiteral("rescue"));
 }
 
 QString rescue(const QByteArray &bytes)
 {
-    const QString folder = rescueFolder();
+    const QString folder = StateFolder::subfolder(kRescue);
     return folder.isEmpty() ? QString() : write(folder, bytes, QDateTime::currentDateTime());
 }
 
 QStringList untoldRescues()
 {
-    const QString folder = StateFolder::path() + QStringLiteral("/rescue");
+    // Looked at where it would be, not made: most starts have nothing to tell.
+    const QString folder = QDir(StateFolder::path()).filePath(kRescue);
     const QStringList all = copies(folder);
     if (all.isEmpty())
         return {};
