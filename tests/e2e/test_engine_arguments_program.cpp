@@ -1,5 +1,6 @@
 // What follows --webEngineArgs reaches the real program's web engine, beside QTWEBENGINE_CHROMIUM_FLAGS: with
 // --remote-debugging-port the engine answers on that port of 127.0.0.1.
+#include "http_test_server.h"
 #include "program_process.h"
 
 #include <QEventLoop>
@@ -16,13 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kProgram = QStringLiteral(VESKO_PROGRAM);
-
-// A port of 127.0.0.1 that nobody listens on just now.
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
 
 // What the engine's debugging server says of itself, or nothing.
 QByteArray versionOf(quint16 port)
@@ -58,7 +52,7 @@ private slots:
     {
         QFETCH(QString, variable);
         QFETCH(QStringList, engine);
-        const quint16 port = freePort();
+        const quint16 port = closedPort();
         QVERIFY(port != 0);
         const QString number = QString::number(port);
         variable.replace(u"%port"_s, number);

@@ -94,13 +94,6 @@ QStringList pageAsRead(QWebEngineView *view)
     return out;
 }
 
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 } // namespace
 
 class TestMainWindowAccess : public QObject {

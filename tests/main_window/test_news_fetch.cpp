@@ -60,14 +60,6 @@ struct StartedWindow {
     QTimer *timer() { return part<QTimer>(w, u"Timer_Update"); }
 };
 
-// A port that nobody listens on.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // Counts the hidden pages a fetch makes: children of the fetch that are web pages named WebBrowser_update.
 class PageWatch : public QObject {
 public:

@@ -16,6 +16,13 @@
 #include <algorithm>
 #include <memory>
 
+// A port of 127.0.0.1 that nobody listens on just now (0 when none could be found): a site that is not there.
+inline quint16 closedPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
 // A small HTTP server on 127.0.0.1 for the tests: fixed replies per path, or no answer at all; over TLS with
 // a certificate for 127.0.0.1 that a test trusts with trustCertificate().
 class HttpTestServer {
