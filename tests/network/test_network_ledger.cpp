@@ -64,12 +64,6 @@ QList<QByteArray> contentsIn(const QString &folder)
     return out;
 }
 
-mode_t modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
 QStringList levels(int level, int count)
 {
     QStringList out;
@@ -518,8 +512,8 @@ private slots:
         ledger.add(u"2"_s, 2);
         QVERIFY(LedgerFile::save(ledger, dir.path()));
         QCOMPARE(contentsIn(backups), QList<QByteArray>{"\"1\",1\r\n"});
-        QCOMPARE(modeOf(backups), mode_t(0700));
-        QCOMPARE(modeOf(QDir(backups).filePath(filesIn(backups).first())), mode_t(0600));
+        QCOMPARE(permissionsOf(backups), mode_t(0700));
+        QCOMPARE(permissionsOf(QDir(backups).filePath(filesIn(backups).first())), mode_t(0600));
         const QDateTime mtime = QFileInfo(path).lastModified();
 
         QVERIFY(LedgerFile::save(ledger, dir.path())); // the same bytes: nothing written, nothing kept

@@ -115,12 +115,6 @@ bool makeAt(const QDir &root, AtName what)
     return false;
 }
 
-mode_t modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
 } // namespace
 
 class TestPlatformFiles : public QObject {
@@ -220,7 +214,7 @@ private slots:
         const auto restore = qScopeGuard([oldMask] { ::umask(oldMask); });
         QVERIFY(AtomicWrite::replace(path, "new\r\n", permissions));
         QCOMPARE(readFile(target), QByteArray("new\r\n"));
-        QCOMPARE(modeOf(target), mode_t(mode));
+        QCOMPARE(permissionsOf(target), mode_t(mode));
         QCOMPARE(QFileInfo(path).isSymLink(), target != path);
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(),
                  target != path ? 2 : 1);
@@ -355,7 +349,7 @@ private slots:
         const QString path = dir.filePath(u"copy"_s);
         QCOMPARE(AtomicWrite::createNew(dir.path(), only(u"copy"_s), "first\r\n", ownerOnly), path);
         QCOMPARE(readFile(path), QByteArray("first\r\n"));
-        QCOMPARE(modeOf(path), mode_t(0600));
+        QCOMPARE(permissionsOf(path), mode_t(0600));
         QCOMPARE(AtomicWrite::createNew(dir.path(), only(u"copy"_s), "second", ownerOnly), QString());
         QCOMPARE(readFile(path), QByteArray("first\r\n"));
         QVERIFY(QFile::link(u"gone"_s, dir.filePath(u"link"_s)));
@@ -365,7 +359,7 @@ private slots:
         QCOMPARE(AtomicWrite::createNew(dir.path(), names, "third", ownerOnly), dir.filePath(u"next"_s));
         QCOMPARE(readFile(path), QByteArray("first\r\n"));
         QCOMPARE(readFile(dir.filePath(u"next"_s)), QByteArray("third"));
-        QCOMPARE(modeOf(dir.filePath(u"next"_s)), mode_t(0600));
+        QCOMPARE(permissionsOf(dir.filePath(u"next"_s)), mode_t(0600));
         QCOMPARE(AtomicWrite::createNew(dir.filePath(u"missing"_s), only(u"copy"_s), "x", ownerOnly), QString());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  (QStringList{u"copy"_s, u"link"_s, u"next"_s}));
@@ -401,7 +395,7 @@ private slots:
         const auto restore = qScopeGuard([oldMask] { ::umask(oldMask); });
         QCOMPARE(OwnFile::ownSubfolder(dir.path(), u"backups"_s), own);
         if (own)
-            QCOMPARE(modeOf(path), mode_t(mode));
+            QCOMPARE(permissionsOf(path), mode_t(mode));
         if (there == u"file")
             QCOMPARE(readFile(path), QByteArray("his"));
     }
@@ -447,7 +441,7 @@ private slots:
         for (const QString &made :
              {u"/.local"_s, u"/.local/state"_s, u"/.local/state/Zarnet"_s, u"/.local/state/Zarnet/zarnet-vesko"_s,
               u"/.local/state/Zarnet/zarnet-vesko/rescue"_s})
-            QCOMPARE(modeOf(dir.path() + made), mode_t(0700));
+            QCOMPARE(permissionsOf(dir.path() + made), mode_t(0700));
     }
 };
 
